@@ -1,0 +1,12 @@
+#include "core/AppVersion.h"
+
+wxString AppVersion::GetString() const
+{
+    if (m_build == 0) return wxString::Format("%d.%d", m_major, m_minor);
+    return wxString::Format("%d.%d.%d", m_major, m_minor, m_build);
+}
+
+wxString AppVersion::GetRegString() const
+{
+    return wxString::Format("%d_%d_%d", m_major, m_minor, m_build);
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <wx/timer.h>
+
+// A timer that runs one command as a child process and polls it. The
+// watchers (download, conversion, thumbnail, browser sync) derive from it:
+// their constructor calls Execute, their Notify calls PollChildEnded and then
+// their own WhenRunning or WhenTerminated.
+class AsyncTimer : public wxTimer {
+public:
+    AsyncTimer() = default;
+    ~AsyncTimer() override;
+
+    AsyncTimer(const AsyncTimer&) = delete;
+    AsyncTimer& operator=(const AsyncTimer&) = delete;
+
+    // Starts "/bin/sh -c command" and the repeating timer. A start that
+    // fails still starts the timer, so the first tick reports the end.
+    void Execute(const wxString& command, int interval);
+
+    // Ends a started command early: kills its process group and reaps it.
+    void Terminate();
+
+    int getChildOutputFd() const { return m_childOutputFd; }
+    int getChildErrorFd() const { return m_childErrorFd; }
+
+    // The child's wait status once it has ended; -1 when it never started.
+    int GetWaitStatus() const { return m_waitStatus; }
+    // True when the child ended with exit code 0.
+    bool Succeeded() const;
+
+protected:
+    // One tick's work: drains the pipes and asks whether the child has ended.
+    // When it has, closes the pipes and records it as reaped; returns true.
+    bool PollChildEnded();
+
+    int m_pid = 0;
+    int m_childOutputFd = -1;
+    int m_childErrorFd = -1;
+
+private:
+    void ClosePipes();
+
+    bool m_reaped = false;
+    int m_waitStatus = -1;
+};

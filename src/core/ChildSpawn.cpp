@@ -1,0 +1,81 @@
+#include "core/ChildSpawn.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+int SpawnShellChild(const wxString& command, int* outFd, int* errFd)
+{
+    *outFd = -1;
+    *errFd = -1;
+    // Converted in the parent: nothing is allocated after the fork.
+    wxCharBuffer bytes = command.mb_str(wxConvLibc);
+    if (!bytes.data() || (bytes.length() == 0 && !command.empty())) return -1;
+
+    int outPipe[2], errPipe[2];
+    if (pipe2(outPipe, O_CLOEXEC) != 0) return -1;
+    if (pipe2(errPipe, O_CLOEXEC) != 0) {
+        close(outPipe[0]);
+        close(outPipe[1]);
+        return -1;
+    }
+    int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        if (devNull >= 0) dup2(devNull, 0);
+        dup2(outPipe[1], 1);
+        dup2(errPipe[1], 2);
+        execl("/bin/sh", "sh", "-c", bytes.data(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+
+    if (devNull >= 0) close(devNull);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    if (pid < 0) {
+        close(outPipe[0]);
+        close(errPipe[0]);
+        return -1;
+    }
+    // Both sides set the group, so a kill right after the fork finds it.
+    setpgid(pid, pid);
+    fcntl(outPipe[0], F_SETFL, fcntl(outPipe[0], F_GETFL) | O_NONBLOCK);
+    fcntl(errPipe[0], F_SETFL, fcntl(errPipe[0], F_GETFL) | O_NONBLOCK);
+    *outFd = outPipe[0];
+    *errFd = errPipe[0];
+    return pid;
+}
+
+bool DrainFd(int fd)
+{
+    if (fd < 0) return false;
+    char buf[8192];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof(buf));
+        if (n > 0) continue;
+        if (n == 0) return false;
+        if (errno == EINTR) continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+}
+
+int WaitPidRetry(int pid, int* status, int options)
+{
+    if (pid <= 0) return -1;
+    int rc;
+    do {
+        rc = waitpid(pid, status, options);
+    } while (rc < 0 && errno == EINTR);
+    return rc;
+}
+
+void kill_ffmpeg_processes(long pid)
+{
+    if (pid <= 1) return;
+    kill(-static_cast<pid_t>(pid), SIGKILL);
+}

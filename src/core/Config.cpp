@@ -1,0 +1,3 @@
+#include "core/Config.h"
+
+wxFileConfig* Config = nullptr;

@@ -1,0 +1,54 @@
+#pragma once
+#include <wx/event.h>
+#include <wx/string.h>
+
+class ServerDefinedParam;
+
+// What the engines, the watchers, the converter and the dialogs may do to
+// the main window, and nothing else. The main window implements it; tests
+// implement it with a fake.
+class MainWindowHost {
+public:
+    virtual ~MainWindowHost() = default;
+
+    // Output-format choice: 0 is the first format (no conversion).
+    virtual int GetOutputFormatSelection() const = 0;
+    // Quality choice: 0 YouTubeFLV, 1 YouTubeMP4, 2 YouTubeHD, 3 YouTubeFULLHD.
+    virtual int GetYouTubeQualitySelection() const = 0;
+    virtual void SetDownloadedFile(const wxString& path) = 0;
+    virtual void SetOutputFile(const wxString& path) = 0;
+    virtual void ShowHDMark(bool show) = 0;
+    virtual void EnableStopButton(bool enable) = 0;
+    // Field 0 of the status bar.
+    virtual void SetStatusText0(const wxString& text) = 0;
+    // The status line (status bar and window title).
+    virtual void ShowStatus(const wxString& text) = 0;
+    virtual bool UseYouTubeHDCheck() const = 0;
+    virtual void AppendErrorList(const wxString& line) = 0;
+    virtual bool IsKeepAspectChecked() const = 0;
+
+    // For the links dialog.
+    virtual ServerDefinedParam* GetServerDefinedParam() = 0;
+    virtual wxString GetNicoMail() const = 0;
+    virtual wxString GetNicoPass() const = 0;
+    virtual wxString GetYoutubeMail() const = 0;
+    virtual wxString GetYoutubePass() const = 0;
+    virtual void UseSafari(const wxString& url) = 0;
+    virtual bool AddDownloadEntryBatch(const wxString& text) = 0;
+    virtual void SelectBatchPage() = 0;
+
+    // Asks a yes/no question; true for Yes.
+    virtual bool AskQuestion(const wxString& message, const wxString& caption) = 0;
+    virtual void ShowMessage(const wxString& message, const wxString& caption) = 0;
+
+    // Where notifications for the main window are queued.
+    virtual wxEvtHandler* GetNotificationTarget() = 0;
+};
+
+// The main window (the window with id ID_FRMMAIN that implements the host),
+// or the host a test installed; null when there is none.
+MainWindowHost* FindMainWindowHost();
+wxEvtHandler* FindMainWindowTarget();
+
+// Installs a host for tests that run without the main window; null removes it.
+void SetMainWindowHostOverride(MainWindowHost* host);

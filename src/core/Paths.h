@@ -1,0 +1,15 @@
+#pragma once
+#include <wx/string.h>
+
+// Folders of the run folder, relative to the working directory (the
+// executable's own folder, see ExecutableDir).
+wxString DataDir();   // "./data/"
+wxString TempDir();   // "./temp/"
+wxString FFMpegDs();  // "./cores_macosx/ffmpegds"
+
+// The folder of the running executable, from /proc/self/exe, with no
+// trailing separator; empty when it cannot be read.
+wxString ExecutableDir();
+
+// Creates the temp folder (mode 0700) and the data folder when missing.
+bool EnsureRunFolders();

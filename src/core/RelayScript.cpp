@@ -1,0 +1,69 @@
+#include "core/RelayScript.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "core/Paths.h"
+#include "core/TempNames.h"
+
+namespace {
+
+// The one place the relay program is named on a command line.
+constexpr const char* kRelayLineFormat = "./cores_macosx/CommandConvStderr --stderr %s %s";
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+wxString RelayLine(RelayForm form, const wxString& command)
+{
+    wxString stderrFile = TempDir() + (form == RelayForm::Synchronous ? TempNames::StderrSync : TempNames::Stderr);
+    return wxString::Format(kRelayLineFormat, stderrFile, command);
+}
+
+bool WriteRelayScript(RelayForm form, const wxString& command)
+{
+    std::string body = "#!/bin/sh\n";
+    body += RelayLine(form, command).ToStdString(wxConvUTF8);
+    body += "\n";
+    if (form == RelayForm::Conversion) body += "exit $?\n";
+
+    std::string target = TempNames::RelayScript;
+    std::string temp = target + ".new";
+    unlink(temp.c_str());
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, body);
+    ok = (fchmod(fd, 0700) == 0) && ok;
+    ok = (close(fd) == 0) && ok;
+    if (!ok || rename(temp.c_str(), target.c_str()) != 0) {
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+void AppendCommandLog(const wxString& line)
+{
+    std::string path = (TempDir() + TempNames::CommandLog).ToStdString();
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    WriteAll(fd, (line + "\n").ToStdString(wxConvUTF8));
+    close(fd);
+}

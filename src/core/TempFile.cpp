@@ -1,0 +1,42 @@
+#include "core/TempFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <wx/filefn.h>
+
+#include "core/Paths.h"
+#include "core/TempNames.h"
+
+int TempFile::m_count = 0;
+
+TempFile::TempFile(const wxString& ext)
+{
+    do {
+        m_path = TempDir() + wxString::Format(TempNames::TempFilePattern, static_cast<int>(getpid()), m_count, ext);
+        ++m_count;
+    } while (wxFileExists(m_path));
+}
+
+TempFile::~TempFile()
+{
+    if (!m_path.empty()) unlink(m_path.fn_str());
+}
+
+bool TempFile::CreatePrivate(const std::string& bytes)
+{
+    int fd = open(m_path.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    size_t done = 0;
+    bool ok = true;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return (close(fd) == 0) && ok;
+}

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/setup.sh
+echo "Building..."
+./scripts/build.sh
+cd build
+# Window tests need an X display: a private Xvfb for the whole run.
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  ctest -j "$(nproc)" --output-on-failure --timeout 600 "$@"

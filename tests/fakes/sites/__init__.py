@@ -1,0 +1,1 @@
+"""Handler modules of the fake site: each defines register(router)."""

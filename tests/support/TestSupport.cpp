@@ -1,0 +1,201 @@
+#include "TestSupport.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+
+namespace testsupport {
+
+std::string RunDir() { return STRIMORA_RUN_DIR; }
+std::string SourceDir() { return STRIMORA_SOURCE_DIR; }
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    return buf.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+std::string MakeTempDir(const std::string& prefix)
+{
+    const char* base = getenv("TMPDIR");
+    std::string templ = std::string(base && *base ? base : "/tmp") + "/" + prefix + "XXXXXX";
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+    return buf.data();
+}
+
+void RemoveTree(const std::string& path)
+{
+    if (path.size() < 6) return;  // never anything like "/" or "/tmp"
+    std::string cmd = "rm -rf '" + path + "'";
+    if (system(cmd.c_str()) != 0) { /* best effort */ }
+}
+
+namespace {
+
+void LinkEntries(const std::string& from, const std::string& to, const std::vector<std::string>& skip)
+{
+    DIR* dir = opendir(from.c_str());
+    if (!dir) return;
+    while (dirent* e = readdir(dir)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        bool skipped = false;
+        for (const auto& s : skip) skipped = skipped || s == name;
+        if (skipped) continue;
+        if (symlink((from + "/" + name).c_str(), (to + "/" + name).c_str()) != 0) { /* exists */ }
+    }
+    closedir(dir);
+}
+
+}  // namespace
+
+ScopedRunDir::ScopedRunDir()
+{
+    m_path = MakeTempDir("strimora-run-");
+    char cwd[4096];
+    m_oldCwd = getcwd(cwd, sizeof(cwd)) ? cwd : "/";
+    mkdir((m_path + "/data").c_str(), 0755);
+    mkdir((m_path + "/temp").c_str(), 0700);
+    mkdir((m_path + "/cores_macosx").c_str(), 0755);
+    LinkEntries(RunDir(), m_path, {"data", "temp", "cores_macosx"});
+    LinkEntries(RunDir() + "/cores_macosx", m_path + "/cores_macosx", {"command_conv.sh"});
+    if (chdir(m_path.c_str()) != 0) throw std::runtime_error("chdir failed");
+}
+
+ScopedRunDir::~ScopedRunDir()
+{
+    if (chdir(m_oldCwd.c_str()) != 0) { /* nothing to do */ }
+    RemoveTree(m_path);
+}
+
+FakeSite::FakeSite()
+{
+    m_dir = MakeTempDir("strimora-site-");
+    m_log = m_dir + "/requests.jsonl";
+    m_caBundle = m_dir + "/ca.pem";
+    WriteFile(m_log, "");
+    int pipeFd[2];
+    if (pipe(pipeFd) != 0) throw std::runtime_error("pipe failed");
+    std::string script = SourceDir() + "/tests/fakes/fake_site.py";
+    m_pid = fork();
+    if (m_pid == 0) {
+        dup2(pipeFd[1], 1);
+        close(pipeFd[0]);
+        close(pipeFd[1]);
+        execlp("python3", "python3", script.c_str(), "--log", m_log.c_str(), "--cert-dir", m_dir.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFd[1]);
+    std::string line;
+    char c;
+    while (read(pipeFd[0], &c, 1) == 1 && c != '\n') line += c;
+    close(pipeFd[0]);
+    if (sscanf(line.c_str(), "{\"http\": %d, \"https\": %d}", &m_http, &m_https) != 2)
+        throw std::runtime_error("fake site did not start: " + line);
+    setenv("CURL_CA_BUNDLE", m_caBundle.c_str(), 1);
+}
+
+FakeSite::~FakeSite()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        int status;
+        waitpid(m_pid, &status, 0);
+    }
+    unsetenv("CURL_CA_BUNDLE");
+    RemoveTree(m_dir);
+}
+
+wxString FakeSite::HostPort(const wxString& host, bool https) const
+{
+    return wxString::Format("%s:%d", host, https ? m_https : m_http);
+}
+
+std::vector<std::string> FakeSite::Requests() const
+{
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFile(m_log));
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> FakeSite::RequestsMatching(const std::vector<std::string>& fragments) const
+{
+    std::vector<std::string> out;
+    for (const auto& line : Requests()) {
+        bool all = true;
+        for (const auto& f : fragments) all = all && line.find(f) != std::string::npos;
+        if (all) out.push_back(line);
+    }
+    return out;
+}
+
+bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return done();
+        if (wxTheApp) wxTheApp->ProcessPendingEvents();
+        if (loop) loop->DispatchTimeout(20);
+        else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (wxTheApp) wxTheApp->ProcessPendingEvents();
+    }
+    return true;
+}
+
+void RunLoopFor(int ms)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    RunLoopUntil([&] { return std::chrono::steady_clock::now() > deadline; }, ms + 1000);
+}
+
+void PrepareTestEnvironment()
+{
+    setenv("LANG", "C.UTF-8", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("TZ", "UTC", 1);
+    tzset();
+    for (const char* v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
+                          "no_proxy", "NO_PROXY"})
+        unsetenv(v);
+    static std::string home = MakeTempDir("strimora-home-");
+    setenv("HOME", home.c_str(), 1);
+    atexit([] { RemoveTree(home); });
+    setlocale(LC_ALL, "");
+}
+
+}  // namespace testsupport

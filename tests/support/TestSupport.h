@@ -1,0 +1,81 @@
+#pragma once
+// Shared test fixtures: a private run folder, the fake site, event-loop
+// helpers. Tests run with LANG=C.UTF-8, TZ=UTC, no proxy and a temporary HOME.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+namespace testsupport {
+
+// The built run folder and the source tree.
+std::string RunDir();
+std::string SourceDir();
+
+// A private copy of the run folder: data/ and temp/ (0700) are its own,
+// cores_macosx/ is a real folder whose files link to the built ones, every
+// other entry links to the built one. The process works inside it while the
+// object lives; the folder is removed afterwards.
+class ScopedRunDir {
+public:
+    ScopedRunDir();
+    ~ScopedRunDir();
+    ScopedRunDir(const ScopedRunDir&) = delete;
+    ScopedRunDir& operator=(const ScopedRunDir&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    // Absolute path of a file inside the run folder.
+    std::string File(const std::string& relative) const { return m_path + "/" + relative; }
+
+private:
+    std::string m_path;
+    std::string m_oldCwd;
+};
+
+// The fake site server (tests/fakes/fake_site.py) on 127.0.0.1. Started in
+// the constructor, stopped by its process id in the destructor. CURL_CA_BUNDLE
+// points at its test CA while it runs.
+class FakeSite {
+public:
+    FakeSite();
+    ~FakeSite();
+    FakeSite(const FakeSite&) = delete;
+    FakeSite& operator=(const FakeSite&) = delete;
+
+    int HttpPort() const { return m_http; }
+    int HttpsPort() const { return m_https; }
+    // "host:port" for a host name of the fake site, http or https port.
+    wxString HostPort(const wxString& host, bool https = false) const;
+    // The request log, one JSON line per request.
+    std::vector<std::string> Requests() const;
+    // Requests whose log line holds every one of the fragments.
+    std::vector<std::string> RequestsMatching(const std::vector<std::string>& fragments) const;
+    const std::string& CaBundle() const { return m_caBundle; }
+
+private:
+    int m_pid = -1;
+    int m_http = 0;
+    int m_https = 0;
+    std::string m_dir;
+    std::string m_log;
+    std::string m_caBundle;
+};
+
+// Runs the event loop until the predicate holds or the time is up; returns
+// the predicate's last value.
+bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs);
+// Runs the event loop for a while.
+void RunLoopFor(int ms);
+
+// File helpers.
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+std::string MakeTempDir(const std::string& prefix);
+void RemoveTree(const std::string& path);
+
+// Sets the environment every test runs in; called by the test mains.
+void PrepareTestEnvironment();
+
+}  // namespace testsupport
