@@ -1,0 +1,63 @@
+#pragma once
+#include <memory>
+
+#include <wx/string.h>
+
+#include "convert/ConvertParam.h"
+#include "core/ProcLauncherBase.h"
+
+class FFmpegProcess;
+
+// Runs one conversion step at a time as a watched child and reports its
+// start (30001), ticks (60001), end (30003 with output and step) and exit
+// (30006) to the event target.
+class FFmpegConverter : public ProcLauncherBase {
+public:
+    explicit FFmpegConverter(wxEvtHandler* parent);
+    // Cancels a running step.
+    ~FFmpegConverter() override;
+
+    // Ends the running step: kills and reaps its tool and removes its output.
+    void Cancel() override;
+    // Starts one step. Exactly one 30003 follows (none after Cancel).
+    virtual void Execute(ConvertParam* param);
+
+    // Called by the watcher when the child has ended.
+    void OnCommandTerminate();
+
+    // The progress text of the running step, from the relay's error file.
+    wxString GetConvertProgress(double* percent, int* seconds);
+
+    // The command with its " -s WxH " size recomputed so the input's aspect
+    // ratio is kept (sides rounded to multiples of 16).
+    wxString KeepAspect16(const wxString& command, const wxString& inputFile);
+    // Frame size of a video file; 0 each when unknown.
+    void GetFFMpegSize(const wxString& file, long* width, long* height);
+    // The probe's duration, video and audio texts ("(none)" when missing).
+    void GetFFMpegInfo(const wxString& file, wxString* duration, wxString* video, wxString* audio);
+
+    // True while a step runs (from Execute until its end or Cancel).
+    bool IsRunning() const { return m_running; }
+    // The result of the last finished step: true only when its tool exited
+    // with 0 and, for a chain step (step >= 0), its output file exists.
+    // The orchestration asks it on 30003 before going on.
+    bool LastStepSucceeded() const { return m_lastSucceeded; }
+    // Raw wait status of the last finished step's tool (-1: never started).
+    int GetLastWaitStatus() const { return m_lastWaitStatus; }
+    // Why the last step failed, for the error list; empty after a success.
+    wxString GetLastStepError() const { return m_lastError; }
+
+private:
+    wxString m_outputFile;
+    wxString m_inputFile;
+    int m_step = 0;
+    wxString m_stderrText;
+    int m_duration = 0;
+
+    std::unique_ptr<FFmpegProcess> g_ffmpegProcess;
+    bool m_running = false;
+    bool m_lastSucceeded = false;
+    int m_lastWaitStatus = -1;
+    wxString m_lastError;
+    wxString m_toolName;
+};
