@@ -1,33 +1,281 @@
 #include "convert/FFmpegConverter.h"
 
+#include <sys/wait.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <wx/filefn.h>
+#include <wx/intl.h>
+#include <wx/regex.h>
+
 #include "convert/FFmpegProcess.h"
+#include "core/Events.h"
+#include "core/MainWindowHost.h"
+#include "core/OnigRegex.h"
+#include "core/Paths.h"
+#include "core/RelayScript.h"
+#include "core/ShellQuote.h"
+#include "core/SyncExecute.h"
+#include "core/TempNames.h"
+#include "core/TextHelpers.h"
 
-FFmpegConverter::FFmpegConverter(wxEvtHandler* parent) : ProcLauncherBase(parent) {}
+namespace {
 
-FFmpegConverter::~FFmpegConverter() { Cancel(); }
+// A size option " -s WxH " (any number of blanks after -s).
+const wxString kSizeOptionPattern = " -s +([0-9]+)x([0-9]+) ";
+const wxString kSizeOptionWholePattern = " -s +[0-9]+x[0-9]+ ";
+// An image-sequence output, which keeps its own frame size.
+const wxString kImageSequencePattern = " -f +image2 ";
+// The frame size in a stream line: ", 320x240," from our probe or
+// ", 320x240 [SAR 1:1 DAR 4:3]," as ffprobe itself prints it.
+const wxString kFrameSizePattern = ", ([0-9]+)x([0-9]+)[, ]";
 
-void FFmpegConverter::Cancel() {}
-
-void FFmpegConverter::Execute(ConvertParam*) {}
-
-void FFmpegConverter::OnCommandTerminate() {}
-
-wxString FFmpegConverter::GetConvertProgress(double* percent, int* seconds)
+bool KeepAspectChecked()
 {
-    *percent = -1.0;
-    *seconds = -1;
+    MainWindowHost* host = FindMainWindowHost();
+    return host && host->IsKeepAspectChecked();
+}
+
+long ToLong(const wxString& text)
+{
+    long value = 0;
+    return text.ToLong(&value) ? value : 0;
+}
+
+// A recomputed side: to the nearest multiple of 16 (halfway goes up), and
+// never 0, which no encoder takes.
+long RoundTo16(long side)
+{
+    long rounded = ((side + 8) / 16) * 16;
+    return rounded > 0 ? rounded : 16;
+}
+
+// The file's lines, split at LF, CR LF or CR; a final line end adds no line.
+std::vector<wxString> ReadLines(const wxString& path, bool* ok)
+{
+    std::vector<wxString> lines;
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    *ok = static_cast<bool>(in);
+    if (!*ok) return lines;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    wxString text = DecodeUtf8Lossy(bytes);
+    wxString line;
+    bool pending = false;
+    for (size_t i = 0; i < text.length(); ++i) {
+        wxUniChar c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.length() && text[i + 1] == '\n') ++i;
+            lines.push_back(line);
+            line.clear();
+            pending = false;
+        } else {
+            line += c;
+            pending = true;
+        }
+    }
+    if (pending) lines.push_back(line);
+    return lines;
+}
+
+// Seconds elapsed from the first "time=" value: plain seconds ("time=12.40")
+// or hours, minutes and seconds ("time=00:00:12.40", as ffmpeg 5 prints).
+long ElapsedSeconds(const wxString& text)
+{
+    static wxRegEx re("time=(([0-9]+):([0-9]{2}):([0-9]{2})|[0-9]+)", wxRE_EXTENDED);
+    if (!re.IsValid() || !re.Matches(text)) return 0;
+    if (!re.GetMatch(text, 2).empty())
+        return ToLong(re.GetMatch(text, 2)) * 3600 + ToLong(re.GetMatch(text, 3)) * 60 + ToLong(re.GetMatch(text, 4));
+    return ToLong(re.GetMatch(text, 1));
+}
+
+// Why a finished step is not a success, or "" when it is one.
+wxString DescribeFailure(int waitStatus, bool outputMissing)
+{
+    if (waitStatus == -1) return _("could not be started");
+    if (WIFSIGNALED(waitStatus)) return wxString::Format(_("ended by signal %d"), WTERMSIG(waitStatus));
+    if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) != 0)
+        return wxString::Format(_("exited with status %d"), WEXITSTATUS(waitStatus));
+    if (outputMissing) return _("wrote no output file");
     return wxString();
 }
 
-wxString FFmpegConverter::KeepAspect16(const wxString& command, const wxString&) { return command; }
+wxString StderrPath() { return TempDir() + TempNames::Stderr; }
 
-void FFmpegConverter::GetFFMpegSize(const wxString&, long* width, long* height)
+}  // namespace
+
+FFmpegConverter::FFmpegConverter(wxEvtHandler* parent) : ProcLauncherBase(parent) {}
+
+FFmpegConverter::~FFmpegConverter()
 {
-    *width = 0;
-    *height = 0;
+    Cancel();
+    g_ffmpegProcess.reset();
 }
 
-void FFmpegConverter::GetFFMpegInfo(const wxString&, wxString* duration, wxString* video, wxString* audio)
+void FFmpegConverter::Execute(ConvertParam* param)
 {
+    if (!param) return;
+    // One step at a time: a step still running is abandoned like a Stop.
+    if (m_running) Cancel();
+    g_ffmpegProcess.reset();
+
+    wxString command = param->command;
+    m_toolName = GetCommandNameFromPath(command);
+    postEvent(ID_FFMPEG_CONVERT_START, m_toolName, 0);
+
+    m_step = param->step;
+    m_outputFile = param->outputFile;
+    m_inputFile = param->inputFile;
+    m_duration = 0;
+    m_lastSucceeded = false;
+    m_lastWaitStatus = -1;
+    m_lastError.clear();
+
+    if (KeepAspectChecked() && OnigRegGetMatch(kImageSequencePattern, command, 0).empty())
+        command = KeepAspect16(command, m_inputFile);
+    AppendCommandLog(command);
+
+    wxString toStart = command;
+    if (m_toolName == "ffmpeg") {
+        if (!WriteRelayScript(RelayForm::Conversion, command)) {
+            // Nothing can run; the chain still hears the end of the step.
+            m_lastError = wxString::Format(_("%s: the relay script cannot be written."), m_outputFile);
+            PostStepEnd();
+            return;
+        }
+        toStart = TempNames::RelayScript;
+    }
+    m_running = true;
+    g_ffmpegProcess.reset(new FFmpegProcess(this, toStart, &FFmpegConverter::OnCommandTerminate));
+}
+
+void FFmpegConverter::OnCommandTerminate()
+{
+    m_running = false;
+    m_lastWaitStatus = g_ffmpegProcess ? g_ffmpegProcess->GetWaitStatus() : -1;
+    // A chain step names its real output; the digest photo's is only a stem.
+    bool outputMissing = m_step >= 0 && !wxFileExists(m_outputFile);
+    wxString reason = DescribeFailure(m_lastWaitStatus, outputMissing);
+    m_lastSucceeded = reason.empty();
+    if (!m_lastSucceeded) m_lastError = StepErrorText(reason);
+    PostStepEnd();
+}
+
+void FFmpegConverter::PostStepEnd()
+{
+    postEvent(ID_FFMPEG_CONVERT_COMPLETE, m_outputFile, m_step);
+    postEvent(ID_FFMPEG_CONVERT_EXIT, wxString(), 0);
+}
+
+wxString FFmpegConverter::StepErrorText(const wxString& reason) const
+{
+    wxString text = wxString::Format(_("%s %s: %s"), m_toolName, reason, m_outputFile);
+    if (m_toolName != "ffmpeg") return text;
+    // The tool's own last words say why (an unknown encoder, a bad file, ...).
+    bool ok = false;
+    std::vector<wxString> lines = ReadLines(StderrPath(), &ok);
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        wxString line = wxString(*it).Trim(true).Trim(false);
+        if (line.empty()) continue;
+        text += " (" + line + ")";
+        break;
+    }
+    return text;
+}
+
+void FFmpegConverter::Cancel()
+{
+    if (!m_running) return;
+    m_running = false;
+    if (g_ffmpegProcess) {
+        g_ffmpegProcess->Stop();
+        g_ffmpegProcess->Terminate();
+        m_lastWaitStatus = g_ffmpegProcess->GetWaitStatus();
+    }
+    m_lastSucceeded = false;
+    m_lastError = wxString::Format(_("%s canceled: %s"), m_toolName, m_outputFile);
+    // The digest photo's output field is only a stem, not a file of its own.
+    if (m_step >= 0 && !m_outputFile.empty() && wxFileExists(m_outputFile)) wxRemoveFile(m_outputFile);
+}
+
+wxString FFmpegConverter::GetConvertProgress(double* percent, int* seconds)
+{
+    *seconds = -1;
+    *percent = -1.0;
+    bool ok = false;
+    std::vector<wxString> lines = ReadLines(StderrPath(), &ok);
+    if (!ok) return wxString();
+
+    m_stderrText.clear();
+    for (const wxString& line : lines) m_stderrText += line;
+    wxString last = lines.empty() ? wxString() : lines.back();
+    wxString previous = lines.size() < 2 ? wxString() : lines[lines.size() - 2];
+
+    static wxRegEx durationRe("Duration: (..):(..):(..)", wxRE_EXTENDED);
+    if (durationRe.IsValid() && durationRe.Matches(m_stderrText)) {
+        m_duration = static_cast<int>(ToLong(durationRe.GetMatch(m_stderrText, 1)) * 3600 +
+                                      ToLong(durationRe.GetMatch(m_stderrText, 2)) * 60 +
+                                      ToLong(durationRe.GetMatch(m_stderrText, 3)));
+    }
+
+    long t = ElapsedSeconds(previous + last);
+    if (m_duration == 0) {
+        if (t > 86400) t = 0;
+        *seconds = static_cast<int>(t);
+        return wxString::Format(_("%lds Processing..."), t);
+    }
+    double p = (static_cast<double>(t) * 100.0) / m_duration;
+    if (p < 0 || p >= 100) p = 0;
+    *percent = p;
+    return wxString::Format(_("%2.1f %% Converted..."), p);
+}
+
+wxString FFmpegConverter::KeepAspect16(const wxString& command, const wxString& inputFile)
+{
+    long srcW = 0, srcH = 0;
+    GetFFMpegSize(inputFile, &srcW, &srcH);
+
+    wxString wText = OnigRegGetMatch(kSizeOptionPattern, command, 1);
+    wxString hText = OnigRegGetMatch(kSizeOptionPattern, command, 2);
+    long w = ToLong(wText), h = ToLong(hText);
+    if (wText.empty() || srcW == 0 || srcH == 0 || w == 0 || h == 0) return command;
+
+    long newW = w, newH = h;
+    if (static_cast<double>(h) / w < static_cast<double>(srcH) / srcW)
+        newW = RoundTo16(static_cast<long>(std::trunc(static_cast<double>(h) / srcH * srcW)));
+    else
+        newH = RoundTo16(static_cast<long>(std::trunc(static_cast<double>(w) / srcW * srcH)));
+
+    wxString result = command;
+    result.Replace(OnigRegGetMatch(kSizeOptionWholePattern, command, 0), wxString::Format(" -s %ldx%ld ", newW, newH));
+    return result;
+}
+
+void FFmpegConverter::GetFFMpegSize(const wxString& file, long* width, long* height)
+{
+    wxString duration, video, audio;
+    GetFFMpegInfo(file, &duration, &video, &audio);
+    *width = ToLong(OnigRegGetMatch(kFrameSizePattern, video, 1));
+    *height = ToLong(OnigRegGetMatch(kFrameSizePattern, video, 2));
+}
+
+void FFmpegConverter::GetFFMpegInfo(const wxString& file, wxString* duration, wxString* video, wxString* audio)
+{
+    wxString out, err;
+    SyncExecute(FFMpegDs() + " -i \"" + EscapeForDoubleQuotes(file) + "\"", &out, &err);
+
     *duration = *video = *audio = "(none)";
+    err.Replace("\r", "\n");
+    for (const wxString& line : wxSplit(err, '\n', '\0')) {
+        if (line.empty()) continue;
+        if (line.Contains("Duration:"))
+            *duration = line.AfterFirst(':').BeforeFirst(',');
+        else if (line.Contains("Video:"))
+            *video = line.AfterFirst(':').AfterFirst(':');
+        else if (line.Contains("Audio:"))
+            *audio = line.AfterFirst(':').AfterFirst(':');
+    }
 }

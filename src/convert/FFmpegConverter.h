@@ -48,6 +48,10 @@ public:
     wxString GetLastStepError() const { return m_lastError; }
 
 private:
+    // Queues 30003 (output, step) and 30006.
+    void PostStepEnd();
+    wxString StepErrorText(const wxString& reason) const;
+
     wxString m_outputFile;
     wxString m_inputFile;
     int m_step = 0;
