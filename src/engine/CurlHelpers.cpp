@@ -1,0 +1,52 @@
+#include "engine/CurlHelpers.h"
+
+#include <fstream>
+
+#include <wx/utils.h>
+
+#include "core/CurlCommon.h"
+#include "core/ShellQuote.h"
+#include "core/TextHelpers.h"
+
+wxString Quoted(const wxString& value)
+{
+    return "\"" + EscapeForDoubleQuotes(value) + "\"";
+}
+
+wxString SyncCurl()
+{
+    return CurlCommon() + CurlProtoOptions() + CurlTimeoutOptions();
+}
+
+wxString TransferCurl()
+{
+    return CurlCommon() + CurlProtoOptions() + " --fail ";
+}
+
+std::string FormText(const std::vector<std::pair<wxString, wxString>>& fields)
+{
+    wxString text;
+    for (const auto& field : fields) {
+        if (!text.empty()) text += "&";
+        text += URLEncode(field.first) + "=" + URLEncode(field.second);
+    }
+    return text.ToStdString(wxConvUTF8);
+}
+
+bool JarHasCookie(const wxString& path)
+{
+    std::ifstream in(path.fn_str());
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        // curl writes HttpOnly cookies behind this marker; other "#" lines are comments.
+        if (line[0] == '#' && line.rfind("#HttpOnly_", 0) != 0) continue;
+        if (line.find('\t') != std::string::npos) return true;
+    }
+    return false;
+}
+
+void PauseMs(int ms)
+{
+    wxMilliSleep(ms);
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <wx/string.h>
+
+// Small pieces the site resolvers share when they build curl command lines.
+
+// A value inside double quotes, escaped for /bin/sh.
+wxString Quoted(const wxString& value);
+
+// The curl prefix with the options every synchronous fetch carries: only
+// http and https followed, a connect and a total time-out.
+wxString SyncCurl();
+// The curl prefix for a media transfer: only http and https followed, an
+// HTTP error fails the transfer; no time-outs.
+wxString TransferCurl();
+
+// Form text "name=value&..." with every name and value form-encoded.
+std::string FormText(const std::vector<std::pair<wxString, wxString>>& fields);
+
+// True when the cookie jar holds at least one cookie line.
+bool JarHasCookie(const wxString& path);
+
+// Sleeps without serving the event loop.
+void PauseMs(int ms);

@@ -1,0 +1,63 @@
+#pragma once
+#include <wx/string.h>
+
+#include "core/AsyncTimer.h"
+
+class CurlDownloader;
+class TempFile;
+
+// Watches the child that transfers one video file: announces the percentage
+// every second (50001) and, once the child has ended, reports the outcome to
+// its engine and removes the cookie jar it was given. A transfer that failed
+// (non-zero exit, missing output, a small page that reads like an error)
+// has its file removed and listed and is never reported as completed.
+class CurlProcess : public AsyncTimer {
+public:
+    using Callback = void (CurlDownloader::*)();
+
+    // Starts the command at once and ticks every 1000 ms. Takes the jar
+    // (may be null).
+    CurlProcess(CurlDownloader* downloader, const wxString& command, const wxString& outputFile, Callback callback,
+                TempFile* cookieJar);
+    // A watcher deleted while its child runs kills and reaps the child and
+    // removes the partial file and the jar.
+    ~CurlProcess() override;
+
+    void Notify() override;
+    void WhenRunning();
+    void WhenTerminated();
+    int GetProgress() const { return m_progress; }
+
+    // Cancel: kills and reaps the child, removes the partial file and the
+    // jar, stops the timer. No completion is reported.
+    void Terminate();
+    // The end-of-transfer work, once.
+    void DownloadDoneProc();
+
+    bool IsFinished() const { return m_finished; }
+    bool IsCancelled() const { return m_cancelled != 0; }
+    const wxString& GetOutputFile() const { return m_outputFile; }
+    // The watched child's id (the relay), -1 when none started.
+    int GetChildPid() const { return m_pid; }
+
+private:
+    void RemoveJar();
+    void RemoveOutput();
+
+    CurlDownloader* m_downloader;
+    Callback m_callback;
+    wxString m_outputFile;
+    int m_cancelled = 0;
+    TempFile* m_cookieJar;
+    int m_progress = 0;
+    bool m_finished = false;
+};
+
+// The percentage in curl's progress output: the first number of the last
+// line that holds a digit (a carriage return ends a line). False when no
+// line holds one.
+bool ReadProgressPercent(const wxString& text, int* percent);
+
+// True when the file exists, is below 10000 bytes and its lower-cased text
+// holds "<html>", "forbidden", "found" or "error".
+bool IsErrorPage(const wxString& path);
