@@ -51,6 +51,10 @@ public:
     std::vector<DataEntry*> retDataList;
 
 private:
+    // Stores a new id (taking the entry) or merges its mask into the stored
+    // one (leaving the entry with the caller). True when it was taken.
+    bool MergeOrTake(std::unique_ptr<DataEntry>& entry);
+
     // The store in insertion order, with an index by id.
     std::vector<std::unique_ptr<DataEntry>> DataSet;
     std::unordered_map<wxString, size_t, wxStringHash, wxStringEqual> m_index;
