@@ -7,6 +7,7 @@
 // mode 0600. The relay execs the tool itself: no shell, no fork, so the
 // tool's exit status is the relay's and a kill reaches the tool.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +32,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "CommandConvStderr: cannot open %s: %s\n", stderrPath, std::strerror(errno));
         return 126;
     }
+    // An existing file keeps its mode on open: make it private either way.
+    fchmod(fd, 0600);
     if (dup2(fd, STDERR_FILENO) < 0) return 126;
     if (fd != STDERR_FILENO) close(fd);
 

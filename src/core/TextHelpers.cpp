@@ -16,7 +16,8 @@ wxString URLEncode(const wxString& text)
         } else if (c == ' ') {
             out += '+';
         } else {
-            wxScopedCharBuffer utf8 = wxString(c).utf8_str();
+            const wxString one(c);
+            const wxCharBuffer utf8 = one.utf8_str();
             for (size_t i = 0; i < utf8.length(); ++i)
                 out += wxString::Format("%%%02X", static_cast<unsigned>(static_cast<unsigned char>(utf8.data()[i])));
         }

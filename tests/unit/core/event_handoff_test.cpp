@@ -1,0 +1,111 @@
+// Engines queue notifications on their target; the main window is found only
+// when it really is the main window.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "TestSupport.h"
+#include "core/Events.h"
+#include "core/MainWindowHost.h"
+#include "core/ProcLauncherBase.h"
+
+using namespace testsupport;
+
+namespace {
+
+class Recorder : public wxEvtHandler {
+public:
+    Recorder() { Bind(wxEVT_COMMAND_MENU_SELECTED, &Recorder::OnEvent, this); }
+    void OnEvent(wxCommandEvent& e) { seen.push_back({e.GetId(), e.GetString(), e.GetInt()}); }
+    struct Seen {
+        int id;
+        wxString text;
+        int value;
+    };
+    std::vector<Seen> seen;
+};
+
+class Engine : public ProcLauncherBase {
+public:
+    using ProcLauncherBase::ProcLauncherBase;
+    void Cancel() override {}
+};
+
+}  // namespace
+
+TEST(EventHandoff, QueuedInOrderAndHandledLater)
+{
+    Recorder target;
+    Engine engine(&target);
+    engine.postEvent(ID_CURL_DOWNLOAD_COMPLETE, "abc.mp4", 0);
+    engine.postEvent(ID_CURL_DOWNLOAD_EXIT, ProcLauncherBase::MSG_STATUS);
+    engine.postEvent(ID_CURL_DOWNLOAD_MESSAGE, "title", ProcLauncherBase::MSG_TITLE);
+    EXPECT_TRUE(target.seen.empty()) << "nothing runs inside the posting code";
+    RunLoopUntil([&] { return target.seen.size() >= 3; }, 5000);
+    ASSERT_EQ(target.seen.size(), 3u);
+    EXPECT_EQ(target.seen[0].id, ID_CURL_DOWNLOAD_COMPLETE);
+    EXPECT_EQ(target.seen[0].text, "abc.mp4");
+    EXPECT_EQ(target.seen[1].id, ID_CURL_DOWNLOAD_EXIT);
+    EXPECT_EQ(target.seen[2].value, ProcLauncherBase::MSG_TITLE);
+}
+
+TEST(EventHandoff, NullTargetPostsNothing)
+{
+    Engine engine(nullptr);
+    engine.postEvent(ID_CURL_DOWNLOAD_START, "id", 0);
+    SUCCEED();
+}
+
+TEST(EventHandoff, PostEventWithStringNeedsTheMainWindow)
+{
+    // No main window: nothing happens.
+    postEventWithString(ID_YOUTUBE_CHECK_HD, "http://x/");
+
+    struct Host : MainWindowHost {
+        Recorder target;
+        int GetOutputFormatSelection() const override { return 0; }
+        int GetYouTubeQualitySelection() const override { return 0; }
+        void SetDownloadedFile(const wxString&) override {}
+        void SetOutputFile(const wxString&) override {}
+        void ShowHDMark(bool) override {}
+        void EnableStopButton(bool) override {}
+        void SetStatusText0(const wxString&) override {}
+        void ShowStatus(const wxString&) override {}
+        bool UseYouTubeHDCheck() const override { return false; }
+        void AppendErrorList(const wxString&) override {}
+        bool IsKeepAspectChecked() const override { return false; }
+        ServerDefinedParam* GetServerDefinedParam() override { return nullptr; }
+        wxString GetNicoMail() const override { return ""; }
+        wxString GetNicoPass() const override { return ""; }
+        wxString GetYoutubeMail() const override { return ""; }
+        wxString GetYoutubePass() const override { return ""; }
+        void UseSafari(const wxString&) override {}
+        bool AddDownloadEntryBatch(const wxString&) override { return true; }
+        void SelectBatchPage() override {}
+        bool AskQuestion(const wxString&, const wxString&) override { return false; }
+        void ShowMessage(const wxString&, const wxString&) override {}
+        wxEvtHandler* GetNotificationTarget() override { return &target; }
+    } host;
+    SetMainWindowHostOverride(&host);
+    postEventWithString(ID_YOUTUBE_CHECK_HD, "http://x/");
+    RunLoopUntil([&] { return !host.target.seen.empty(); }, 5000);
+    SetMainWindowHostOverride(nullptr);
+    ASSERT_EQ(host.target.seen.size(), 1u);
+    EXPECT_EQ(host.target.seen[0].id, ID_YOUTUBE_CHECK_HD);
+    EXPECT_EQ(host.target.seen[0].text, "http://x/");
+    EXPECT_EQ(host.target.seen[0].value, 0);
+}
+
+TEST(SyncExecuteWXTest, OutputOnlyOnSuccess)
+{
+    wxString out = "x", err = "y";
+    EXPECT_EQ(ProcLauncherBase::SyncExecuteWX("echo a; echo b >&2; exit 1", &out, &err), 1);
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(err.empty());
+    EXPECT_EQ(ProcLauncherBase::SyncExecuteWX("printf 'l1\\r\\nl2'; echo e >&2", &out, &err), 0);
+    EXPECT_EQ(out, "l1\nl2\n");
+    EXPECT_EQ(err, "e\n");
+    // Arguments reach the shell as one line, not split by the toolkit.
+    EXPECT_EQ(ProcLauncherBase::SyncExecuteWX("printf '%s|' \"a b\" 'c\"d'", &out, &err), 0);
+    EXPECT_EQ(out, "a b|c\"d|\n");
+}

@@ -1,0 +1,149 @@
+// The process runner: synchronous runs, watched children and their end.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "TestSupport.h"
+#include "core/AsyncTimer.h"
+#include "core/SyncExecute.h"
+
+using namespace testsupport;
+
+namespace {
+
+// A minimal watcher like the system's: counts ticks until the child ends.
+class CountingWatcher : public AsyncTimer {
+public:
+    explicit CountingWatcher(const wxString& command) { Execute(command, 50); }
+    void Notify() override
+    {
+        if (PollChildEnded()) {
+            Stop();
+            ended = true;
+        } else {
+            ++running;
+        }
+    }
+    int running = 0;
+    bool ended = false;
+};
+
+bool ProcessExists(int pid)
+{
+    return kill(pid, 0) == 0;
+}
+
+// True when /proc shows the process as a zombie or it is gone.
+bool IsGoneOrZombie(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    if (!stat) return true;
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    return close != std::string::npos && text.size() > close + 2 && text[close + 2] == 'Z';
+}
+
+}  // namespace
+
+TEST(SyncExecute, ReturnsRawWaitStatus)
+{
+    wxString out, err;
+    EXPECT_EQ(SyncExecute("exit 6", &out, &err), 1536);
+    int status = SyncExecute("kill -TERM $$", &out, &err);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}
+
+TEST(SyncExecute, ReadsLargeOutputOnBothPipesWhole)
+{
+    wxString out, err;
+    // 512 KiB on each pipe at once: a reader of one pipe only would deadlock.
+    int status = SyncExecute("head -c 524288 /dev/zero | tr '\\0' a & head -c 524288 /dev/zero | tr '\\0' b >&2; wait",
+                             &out, &err);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out.length(), 524288u);
+    EXPECT_EQ(err.length(), 524288u);
+    EXPECT_EQ(out.find_first_not_of('a'), wxString::npos);
+    EXPECT_EQ(err.find_first_not_of('b'), wxString::npos);
+}
+
+TEST(SyncExecute, EachByteBecomesOneCharacter)
+{
+    wxString out, err;
+    ASSERT_EQ(SyncExecute("printf '\\303\\251'", &out, &err), 0);
+    ASSERT_EQ(out.length(), 2u);
+    EXPECT_EQ(out[0].GetValue(), 0xC3u);
+    EXPECT_EQ(out[1].GetValue(), 0xA9u);
+}
+
+TEST(SyncExecute, ChildHasNoTerminalInput)
+{
+    wxString out, err;
+    ASSERT_EQ(SyncExecute("cat; echo done", &out, &err), 0);
+    EXPECT_EQ(out, "done\n");
+}
+
+TEST(SyncExecute, UnconvertibleLineIsAStartFailure)
+{
+    setlocale(LC_ALL, "C");
+    wxString out, err;
+    int status = SyncExecute(wxString::FromUTF8("echo \xE3\x81\x82"), &out, &err);
+    setlocale(LC_ALL, "");
+    EXPECT_EQ(status, -1);
+}
+
+TEST(AsyncTimer, WatcherSeesTheEndOfAChildThatPrintsALot)
+{
+    ScopedRunDir run;
+    CountingWatcher watcher("head -c 4000000 /dev/zero; head -c 4000000 /dev/zero >&2; exit 3");
+    ASSERT_TRUE(RunLoopUntil([&] { return watcher.ended; }, 30000));
+    ASSERT_TRUE(WIFEXITED(watcher.GetWaitStatus()));
+    EXPECT_EQ(WEXITSTATUS(watcher.GetWaitStatus()), 3);
+    EXPECT_FALSE(watcher.Succeeded());
+    EXPECT_EQ(watcher.getChildOutputFd(), -1);
+}
+
+TEST(AsyncTimer, FailedStartReportsTheEndAtTheFirstTick)
+{
+    setlocale(LC_ALL, "C");
+    CountingWatcher watcher(wxString::FromUTF8("echo \xE3\x81\x82"));
+    setlocale(LC_ALL, "");
+    ASSERT_TRUE(RunLoopUntil([&] { return watcher.ended; }, 5000));
+    EXPECT_EQ(watcher.running, 0);
+    EXPECT_EQ(watcher.GetWaitStatus(), -1);
+}
+
+TEST(AsyncTimer, TerminateEndsTheWholeRelayedTreeAndNothingElse)
+{
+    ScopedRunDir run;
+    // A process outside the watched group must survive the cancel.
+    int sibling = fork();
+    if (sibling == 0) {
+        execlp("sleep", "sleep", "300", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string pidsFile = run.File("temp/pids");
+    std::string tool = SourceDir() + "/tests/fakes/tools/spawn_tree.sh";
+    auto watcher = std::make_unique<CountingWatcher>(wxString::Format("%s '%s'", tool, pidsFile));
+    ASSERT_TRUE(RunLoopUntil([&] { return FileExists(pidsFile) && !ReadFile(pidsFile).empty(); }, 10000));
+    int toolPid = 0, grandchild = 0;
+    ASSERT_EQ(sscanf(ReadFile(pidsFile).c_str(), "%d %d", &toolPid, &grandchild), 2);
+
+    watcher->Terminate();
+    RunLoopUntil([&] { return IsGoneOrZombie(toolPid) && IsGoneOrZombie(grandchild); }, 5000);
+    EXPECT_FALSE(ProcessExists(toolPid) && !IsGoneOrZombie(toolPid));
+    EXPECT_TRUE(IsGoneOrZombie(grandchild));
+    // The watched child is reaped by Terminate: no zombie of ours is left.
+    int status;
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), 0) << "only the sibling remains, still running";
+    watcher.reset();  // the destructor does not act on the reaped id again
+
+    EXPECT_TRUE(ProcessExists(sibling));
+    kill(sibling, SIGKILL);
+    waitpid(sibling, &status, 0);
+}
