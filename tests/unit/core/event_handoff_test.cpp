@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "FakeHost.h"
 #include "TestSupport.h"
 #include "core/Events.h"
 #include "core/MainWindowHost.h"
@@ -61,39 +62,14 @@ TEST(EventHandoff, PostEventWithStringNeedsTheMainWindow)
     // No main window: nothing happens.
     postEventWithString(ID_YOUTUBE_CHECK_HD, "http://x/");
 
-    struct Host : MainWindowHost {
-        Recorder target;
-        int GetOutputFormatSelection() const override { return 0; }
-        int GetYouTubeQualitySelection() const override { return 0; }
-        void SetDownloadedFile(const wxString&) override {}
-        void SetOutputFile(const wxString&) override {}
-        void ShowHDMark(bool) override {}
-        void EnableStopButton(bool) override {}
-        void SetStatusText0(const wxString&) override {}
-        void ShowStatus(const wxString&) override {}
-        bool UseYouTubeHDCheck() const override { return false; }
-        void AppendErrorList(const wxString&) override {}
-        bool IsKeepAspectChecked() const override { return false; }
-        ServerDefinedParam* GetServerDefinedParam() override { return nullptr; }
-        wxString GetNicoMail() const override { return ""; }
-        wxString GetNicoPass() const override { return ""; }
-        wxString GetYoutubeMail() const override { return ""; }
-        wxString GetYoutubePass() const override { return ""; }
-        void UseSafari(const wxString&) override {}
-        bool AddDownloadEntryBatch(const wxString&) override { return true; }
-        void SelectBatchPage() override {}
-        bool AskQuestion(const wxString&, const wxString&) override { return false; }
-        void ShowMessage(const wxString&, const wxString&) override {}
-        wxEvtHandler* GetNotificationTarget() override { return &target; }
-    } host;
-    SetMainWindowHostOverride(&host);
+    Recorder target;
+    ScopedFakeHost scoped(&target);
     postEventWithString(ID_YOUTUBE_CHECK_HD, "http://x/");
-    RunLoopUntil([&] { return !host.target.seen.empty(); }, 5000);
-    SetMainWindowHostOverride(nullptr);
-    ASSERT_EQ(host.target.seen.size(), 1u);
-    EXPECT_EQ(host.target.seen[0].id, ID_YOUTUBE_CHECK_HD);
-    EXPECT_EQ(host.target.seen[0].text, "http://x/");
-    EXPECT_EQ(host.target.seen[0].value, 0);
+    RunLoopUntil([&] { return !target.seen.empty(); }, 5000);
+    ASSERT_EQ(target.seen.size(), 1u);
+    EXPECT_EQ(target.seen[0].id, ID_YOUTUBE_CHECK_HD);
+    EXPECT_EQ(target.seen[0].text, "http://x/");
+    EXPECT_EQ(target.seen[0].value, 0);
 }
 
 TEST(SyncExecuteWXTest, OutputOnlyOnSuccess)
