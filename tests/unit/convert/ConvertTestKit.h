@@ -1,0 +1,158 @@
+#pragma once
+// Shared pieces of the conversion tests: a recording event target, a fake
+// main window, real media made by ffmpeg, and the chain's way of turning a
+// table command into a step.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <wx/event.h>
+
+#include "TestSupport.h"
+#include "convert/ConvertParam.h"
+#include "core/MainWindowHost.h"
+#include "core/ShellQuote.h"
+#include "core/SyncExecute.h"
+
+namespace convtest {
+
+// Records every notification queued on it, in order.
+class EventRecorder : public wxEvtHandler {
+public:
+    struct Event {
+        int id;
+        wxString text;
+        int value;
+    };
+    EventRecorder()
+    {
+        Bind(wxEVT_COMMAND_MENU_SELECTED, [this](wxCommandEvent& e) { events.push_back({e.GetId(), e.GetString(), e.GetInt()}); });
+    }
+    bool Has(int id) const
+    {
+        for (const auto& e : events)
+            if (e.id == id) return true;
+        return false;
+    }
+    int CountOf(int id) const
+    {
+        int n = 0;
+        for (const auto& e : events) n += e.id == id;
+        return n;
+    }
+    std::vector<Event> events;
+};
+
+// The main window as the converter sees it: only "Keep Aspect" matters.
+class FakeHost : public MainWindowHost {
+public:
+    bool keepAspect = false;
+    int GetOutputFormatSelection() const override { return 0; }
+    int GetYouTubeQualitySelection() const override { return 0; }
+    void SetDownloadedFile(const wxString&) override {}
+    void SetOutputFile(const wxString&) override {}
+    void ShowHDMark(bool) override {}
+    void EnableStopButton(bool) override {}
+    void SetStatusText0(const wxString&) override {}
+    void ShowStatus(const wxString&) override {}
+    bool UseYouTubeHDCheck() const override { return false; }
+    void AppendErrorList(const wxString&) override {}
+    bool IsKeepAspectChecked() const override { return keepAspect; }
+    ServerDefinedParam* GetServerDefinedParam() override { return nullptr; }
+    wxString GetNicoMail() const override { return wxString(); }
+    wxString GetNicoPass() const override { return wxString(); }
+    wxString GetYoutubeMail() const override { return wxString(); }
+    wxString GetYoutubePass() const override { return wxString(); }
+    void UseSafari(const wxString&) override {}
+    bool AddDownloadEntryBatch(const wxString&) override { return true; }
+    void SelectBatchPage() override {}
+    bool AskQuestion(const wxString&, const wxString&) override { return true; }
+    void ShowMessage(const wxString&, const wxString&) override {}
+    wxEvtHandler* GetNotificationTarget() override { return nullptr; }
+};
+
+// Installs a fake host for the scope.
+class ScopedHost {
+public:
+    ScopedHost() { SetMainWindowHostOverride(&host); }
+    ~ScopedHost() { SetMainWindowHostOverride(nullptr); }
+    FakeHost host;
+};
+
+inline int Run(const std::string& command)
+{
+    wxString out, err;
+    return SyncExecute(wxString::FromUTF8(command), &out, &err);
+}
+
+// A clip of testsrc and a sine tone, made by the real ffmpeg.
+inline bool MakeClip(const std::string& path, int seconds, const std::string& size)
+{
+    std::string s = std::to_string(seconds);
+    return Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=" + size + ":rate=25:duration=" + s +
+               " -f lavfi -i sine=frequency=440:duration=" + s +
+               " -c:v libx264 -preset ultrafast -c:a aac -shortest '" + path + "'") == 0;
+}
+
+// One still picture of the given size.
+inline bool MakePicture(const std::string& path, const std::string& size)
+{
+    return Run("ffmpeg -nostdin -v error -y -f lavfi -i color=c=blue:size=" + size + " -frames:v 1 '" + path + "'") == 0;
+}
+
+// ffprobe's answer for the first stream of a kind ("v" or "a"), e.g.
+// "h264,320,240"; empty when the file has no such stream.
+inline std::string Probe(const std::string& path, const std::string& kind, const std::string& entries)
+{
+    wxString out, err;
+    SyncExecute(wxString::FromUTF8("ffprobe -v error -select_streams " + kind + ":0 -show_entries stream=" + entries +
+                                   " -of csv=p=0 'file:" + path + "'"),
+                &out, &err);
+    return wxString(out).Trim().ToStdString();
+}
+
+// The chain's step from a table command: placeholders filled (paths escaped
+// for the double quotes around them), the outer quotes dropped, the quotes
+// of the program removed; the output is the base with the command's last
+// extension.
+inline ConvertParam StepFromTable(const wxString& tableCommand, const wxString& input, const wxString& outputBase, int step)
+{
+    wxString command = tableCommand;
+    command.Replace("<%AppPath%>", ".");
+    command.Replace("<%InputFile%>", EscapeForDoubleQuotes(input));
+    command.Replace("<%OutputFile%>", EscapeForDoubleQuotes(outputBase));
+    command = command.Mid(1, command.length() - 2);
+    wxString program = command.BeforeFirst(' ');
+    program.Replace("\"", "");
+    command = program + " " + command.AfterFirst(' ');
+    wxString ext = command.AfterLast('.');
+    ext.Replace("\"", "");
+    ConvertParam param;
+    param.command = command;
+    param.outputFile = outputBase + "." + ext;
+    param.inputFile = input;
+    param.step = step;
+    return param;
+}
+
+// Live processes whose command line holds the marker (zombies have none).
+inline std::vector<int> ProcessesWith(const std::string& marker)
+{
+    std::vector<int> pids;
+    DIR* dir = opendir("/proc");
+    if (!dir) return pids;
+    while (dirent* e = readdir(dir)) {
+        int pid = atoi(e->d_name);
+        if (pid <= 0 || pid == getpid()) continue;
+        std::string cmdline = testsupport::ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+        for (auto& c : cmdline)
+            if (c == '\0') c = ' ';
+        if (cmdline.find(marker) != std::string::npos) pids.push_back(pid);
+    }
+    closedir(dir);
+    return pids;
+}
+
+}  // namespace convtest
