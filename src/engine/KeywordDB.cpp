@@ -43,7 +43,8 @@ bool KeywordDB::Save()
     std::string out;
     // Item 0 is "(Clean History)" by position, whatever its text.
     for (unsigned int i = m_combo->GetCount(); i > 1; --i) {
-        const wxScopedCharBuffer utf8 = m_combo->GetString(i - 1).utf8_str();
+        const wxString keyword = m_combo->GetString(i - 1);
+        const wxScopedCharBuffer utf8 = keyword.utf8_str();
         out.append(utf8.data(), utf8.length());
         out += '\n';
     }
