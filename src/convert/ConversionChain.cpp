@@ -1,0 +1,245 @@
+#include "convert/ConversionChain.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+
+#include "core/ShellQuote.h"
+#include "core/TextHelpers.h"
+
+namespace ConversionChain {
+
+namespace {
+
+const wxString kTmpMp4 = ".tmp.mp4";
+
+// A placeholder of a table command and what replaces it.
+struct Placeholder {
+    const char* token;
+    bool isPath;  // a file path: escaped, and only inside double quotes
+};
+
+const Placeholder kPlaceholders[] = {
+    {"<%AppPath%>", false}, {"<%InputFile%>", true}, {"<%OutputFile%>", true},
+    {"<%APP%>", false},     {"<%TimeStamp%>", false},
+};
+
+wxString PlaceholderValue(const wxString& token, const wxString& input, const wxString& outputBase)
+{
+    if (token == "<%AppPath%>") return ".";
+    if (token == "<%InputFile%>") return input;
+    if (token == "<%OutputFile%>") return outputBase;
+    if (token == "<%APP%>") return "-app Pellavo2.app";
+    return "0";  // <%TimeStamp%>
+}
+
+// The table value without the double quotes around it and around its
+// program word.
+wxString UnwrapCommand(const wxString& value)
+{
+    wxString body = value;
+    if (body.length() >= 2 && body[0] == '"' && body.Last() == '"') body = body.Mid(1, body.length() - 2);
+    const int blank = body.Find(' ');
+    wxString program = blank == wxNOT_FOUND ? body : body.Left(blank);
+    program.Replace("\"", "");
+    return blank == wxNOT_FOUND ? program : program + " " + body.Mid(blank + 1);
+}
+
+enum class Quoting { None, Double, Single };
+
+// Fills the placeholders in one pass while following the shell's quoting,
+// so a path is only ever inserted inside double quotes. False, with the
+// reason, when a path placeholder stands anywhere else.
+bool FillPlaceholders(const wxString& body, const wxString& input, const wxString& outputBase, wxString* out,
+                      wxString* error)
+{
+    Quoting quoting = Quoting::None;
+    out->clear();
+    size_t i = 0;
+    const size_t n = body.length();
+    while (i < n) {
+        bool replaced = false;
+        for (const Placeholder& p : kPlaceholders) {
+            const wxString token = p.token;
+            if (body.compare(i, token.length(), token) != 0) continue;
+            const wxString value = PlaceholderValue(token, input, outputBase);
+            if (p.isPath) {
+                if (quoting != Quoting::Double) {
+                    *error = wxString::Format(_("%s is not inside double quotes; the step is not run."), token);
+                    return false;
+                }
+                *out += EscapeForDoubleQuotes(value);
+            } else {
+                *out += value;
+            }
+            i += token.length();
+            replaced = true;
+            break;
+        }
+        if (replaced) continue;
+
+        const wxUniChar c = body[i];
+        *out += c;
+        ++i;
+        switch (quoting) {
+        case Quoting::None:
+        case Quoting::Double:
+            if (c == '\\') {
+                // The escaped character is taken as it is, unless a
+                // placeholder begins there.
+                if (i < n && body[i] != '<') *out += body[i++];
+            } else if (c == '"') {
+                quoting = quoting == Quoting::None ? Quoting::Double : Quoting::None;
+            } else if (c == '\'' && quoting == Quoting::None) {
+                quoting = Quoting::Single;
+            }
+            break;
+        case Quoting::Single:
+            if (c == '\'') quoting = Quoting::None;
+            break;
+        }
+    }
+    return true;
+}
+
+// A plain file extension: letters, digits and a few marks, nothing that
+// could leave the folder or end a word.
+bool IsPlainExtension(const wxString& ext)
+{
+    if (ext.empty()) return false;
+    for (wxUniChar c : ext) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                           c == '-' || c == '+' || c == '~';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+// Whether id stands in text as a whole word of id characters.
+bool ContainsWholeId(const wxString& text, const wxString& id)
+{
+    auto isIdChar = [](wxUniChar c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    };
+    size_t from = 0;
+    while (true) {
+        const size_t at = text.find(id, from);
+        if (at == wxString::npos) return false;
+        const size_t end = at + id.length();
+        const bool startOk = at == 0 || !isIdChar(text[at - 1]);
+        const bool endOk = end >= text.length() || !isIdChar(text[end]);
+        if (startOk && endOk) return true;
+        from = at + 1;
+    }
+}
+
+long NumberOrZero(const wxString& text)
+{
+    long value = 0;
+    return text.ToLong(&value) ? value : 0;
+}
+
+wxString SheetExtension(const DigestOptions& options) { return options.format == "0" ? "jpg" : "bmp"; }
+
+}  // namespace
+
+wxString StepKey(int step) { return wxString::Format("Command%d", step); }
+
+int NextStep(int finishedStep) { return finishedStep < 0 ? 0 : finishedStep + 1; }
+
+int EffectiveOutputFormat(int selection) { return selection < 0 ? 0 : selection; }
+
+wxString OutputBase(const wxString& downloadedFile)
+{
+    if (downloadedFile.EndsWith(kTmpMp4)) return downloadedFile.Left(downloadedFile.length() - kTmpMp4.length());
+    wxFileName name(downloadedFile);
+    if (!name.HasExt()) return downloadedFile;
+    return downloadedFile.Left(downloadedFile.length() - name.GetExt().length() - 1);
+}
+
+Step BuildStep(const wxString& tableValue, const wxString& downloadedFile)
+{
+    Step step;
+    const wxString body = UnwrapCommand(tableValue);
+
+    wxString ext = body.AfterLast('.');
+    ext.Replace("\"", "");
+    if (body.Find('.') == wxNOT_FOUND || !IsPlainExtension(ext)) {
+        step.error = _("the command names no output file with a plain extension; the step is not run.");
+        return step;
+    }
+
+    const wxString base = OutputBase(downloadedFile);
+    if (!FillPlaceholders(body, downloadedFile, base, &step.command, &step.error)) return step;
+
+    step.outputFile = base + "." + ext;
+    if (step.outputFile == downloadedFile) {
+        step.error = _("the step would write over its own input; it is not run.");
+        return step;
+    }
+    step.toolName = GetCommandNameFromPath(step.command);
+    step.ok = true;
+    return step;
+}
+
+wxString BuildDigestCommand(const DigestOptions& options)
+{
+    wxString command = "./Snap ";
+    if (options.printInfo == "1") command += "-i ";
+    if (options.printTimes == "1") command += "-t ";
+    command += wxString::Format("-app=%s -vid=\"%s\" -post=\"%s\" -f=%s -w=\"%s\" -h=\"%s\" -r=%ld -c=%ld -o=\"%s\" \"%s\"",
+                                "Pellavo2.app", "Pellavo", "PostfixDummy", SheetExtension(options),
+                                EscapeForDoubleQuotes(options.width), EscapeForDoubleQuotes(options.height),
+                                NumberOrZero(options.rows) + 1, NumberOrZero(options.cols) + 1, "imgfileDummy",
+                                "flvfileDummy");
+    return command;
+}
+
+wxString DigestSheetPath(const wxString& downloadedFile, const DigestOptions& options)
+{
+    wxString postfix = options.postfix;
+    postfix.Replace("/", "_");
+    return OutputBase(downloadedFile) + postfix + "." + SheetExtension(options);
+}
+
+bool ShouldRemoveDownload(const ItemEnd& end)
+{
+    if (!end.fetchedThisRun) return false;
+    if (end.downloadedExt == "swf" || end.saveFLV || end.outputFormat == 0) return false;
+    if (end.lastOutput.empty() || end.lastOutput == end.downloadedFile) return false;
+    return IsNonEmptyFile(end.lastOutput);
+}
+
+bool IsNonEmptyFile(const wxString& path)
+{
+    if (path.empty() || !wxFileExists(path)) return false;
+    const wxULongLong size = wxFileName::GetSize(path);
+    return size != wxInvalidSize && size > 0;
+}
+
+bool IsItemListed(const wxArrayString& errors, const wxString& id, const wxString& file)
+{
+    for (const wxString& entry : errors) {
+        if (!file.empty() && entry.Contains(file)) return true;
+        if (!id.empty() && ContainsWholeId(entry, id)) return true;
+    }
+    return false;
+}
+
+wxArrayString SplitBatchList(const wxString& text)
+{
+    wxArrayString lines;
+    wxString line;
+    for (wxUniChar c : text) {
+        if (c == '\r' || c == '\n') {
+            if (!line.empty()) lines.Add(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) lines.Add(line);
+    return lines;
+}
+
+}  // namespace ConversionChain
