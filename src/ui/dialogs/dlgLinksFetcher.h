@@ -1,0 +1,43 @@
+#pragma once
+#include <wx/string.h>
+
+#include "core/TempFile.h"
+
+// The curl side of one "Update Links": the two logins and the page fetches,
+// each a synchronous curl run through the relay script. One object per
+// update: it owns the update's cookie jar and page file, which go with it.
+// Passwords travel only in a private form file, form-encoded.
+class LinksFetcher {
+public:
+    LinksFetcher();
+
+    // YouTube account login: the site's login page, the sign-in form, the
+    // sign-in post and the address the post names (http or https only).
+    // True when the post's curl ended with 0 and the jar gained a cookie.
+    bool YouTubeLogin(const wxString& mail, const wxString& password);
+
+    // NicoNico-Douga login: one post to loginUrl, which must be an https
+    // address on the configured login host (nothing is sent otherwise).
+    // True when curl ended with 0 and the jar holds a cookie.
+    bool NicoLogin(const wxString& loginUrl, const wxString& mail, const wxString& password);
+
+    // The page's text, sending the jar's cookies when asked; empty when the
+    // fetch failed.
+    wxString FetchPage(const wxString& url, bool withCookies);
+
+    // The first 2048 bytes of a page, fetched into a page file of its own.
+    static wxString FetchPageHead(const wxString& url);
+
+    const wxString& JarPath() const { return m_jar.GetValue(); }
+    const wxString& PagePath() const { return m_page.GetValue(); }
+
+private:
+    // Runs one curl command (without the prefix) into the page file, which
+    // is removed first so a failed run never leaves an older reply.
+    int RunIntoPage(const wxString& arguments);
+    wxString ReadPage();
+    void RemovePage();
+
+    TempFile m_jar;
+    TempFile m_page;
+};
