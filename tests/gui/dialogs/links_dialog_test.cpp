@@ -276,16 +276,20 @@ TEST_F(LinksDialog, OkAddsTheMarkedRowsToTheBatchList)
     AddRow("N", "sm9");
     AddRow("Y", "b-2_x");
     AddRow("Q", "zz");
+    AddRow("N", "p%c#d/e");
     int result = dialogtest::ShowModalAndDo(m_dialog, [&] {
         SendGridEvent(wxEVT_GRID_CELL_LEFT_CLICK, 0, 0);
         SendGridEvent(wxEVT_GRID_CELL_LEFT_CLICK, 1, 0);
         SendGridEvent(wxEVT_GRID_CELL_LEFT_CLICK, 3, 0);
+        SendGridEvent(wxEVT_GRID_CELL_LEFT_CLICK, 4, 0);
         dialogtest::Click(m_dialog->m_ButtonAddToList);
     });
     EXPECT_EQ(result, wxID_OK);
+    // Ids from a page are percent-encoded inside the URL.
     EXPECT_EQ(m_fake.host.batchEntries,
               (std::vector<wxString>{"http://" + SiteHosts::Get().YouTube + "/watch?v=a1",
-                                     "http://" + SiteHosts::Get().Nico + "/watch/sm9"}));
+                                     "http://" + SiteHosts::Get().Nico + "/watch/sm9",
+                                     "http://" + SiteHosts::Get().Nico + "/watch/p%25c%23d%2Fe"}));
     EXPECT_EQ(m_fake.host.batchPageSelected, 1);
     EXPECT_TRUE(m_boxes.empty());
 }
@@ -439,6 +443,32 @@ TEST_F(LinksDialog, YouTubeLoginFollowsOnlyWebAddresses)
     Update(Page("www.yt.localhost", "/feed/subscriptions"));
     EXPECT_EQ(ReadFile(m_run->File("cores_macosx/command_conv.sh")).find("file:"), std::string::npos);
     EXPECT_TRUE(m_site->RequestsMatching({"/signin_follow"}).empty());
+}
+
+// The login address comes from the site rules: the form goes only to an
+// https address on the configured login host.
+TEST_F(LinksDialog, NicoLoginGoesOnlyToTheConfiguredHttpsHost)
+{
+    StartSite();
+    UseShippedRules();
+    m_fake.host.nicoMail = kMail;
+    m_fake.host.nicoPass = wxString::FromUTF8(kPassword);
+    const wxString elsewhere[] = {
+        "http://" + m_site->HostPort("secure.nico.localhost") + "/secure/login?site=niconico",
+        "https://" + m_site->HostPort("page.localhost", true) + "/secure/login?site=niconico",
+        "https://user@" + m_site->HostPort("secure.nico.localhost", true) + "/secure/login",
+        "file:///etc/passwd",
+    };
+    for (const auto& address : elsewhere) {
+        SCOPED_TRACE(address.ToStdString());
+        m_boxes.clear();
+        m_rules->NicoLoginPattern = address;
+        Update(Page("www.nico.localhost", "/my/mylist"));
+        EXPECT_EQ(m_boxes, (std::vector<wxString>{"NicoNico-Douga Login faled. Please check login setting."}));
+    }
+    EXPECT_TRUE(m_site->RequestsMatching({"/secure/login"}).empty());
+    EXPECT_TRUE(m_site->RequestsMatching({"\"POST\""}).empty());
+    EXPECT_TRUE(TempLeftovers().empty());
 }
 
 TEST_F(LinksDialog, Screenshot)
