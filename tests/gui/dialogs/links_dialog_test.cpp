@@ -194,7 +194,8 @@ TEST_F(LinksDialog, ModeOneSwapsTheCaptures)
     EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Y first x1", "Y second x2"}));
 
     mode = "0";
-    m_dialog->OnButtonUpdateClick(*new wxCommandEvent());  // empties the grid (no rules file: nothing else)
+    wxCommandEvent update;
+    m_dialog->OnButtonUpdateClick(update);  // empties the grid (no rules file: nothing else)
     EXPECT_EQ(Rows(), 0);
     m_dialog->GridUpdateVidTitle(text, site, mode, patterns);
     EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Y x1 first", "Y x2 second"}));

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "core/ShellQuote.h"
+#include "core/SyncExecute.h"
 #include "ui/dialogs/dlgLinks.h"
 
 using namespace testsupport;
@@ -144,4 +146,23 @@ TEST(LinkRules, ShippedRulesSortPagesByPath)
     wxString last = wxString::FromUTF8(text).Trim().AfterLast('\n');
     dlgLinks::getRulesFromLine(last, &site, &mode, &pattern, &patterns);
     EXPECT_EQ(mode, "-1");
+}
+
+// The copy the update server gives: the same rules; what follows its empty
+// line is never read.
+TEST(LinkRules, ServedRulesReadLikeTheShippedOnes)
+{
+    FakeSite site;
+    ScopedRunDir run;
+    wxString out, err;
+    wxString url = wxString::Format("http://update.localhost:%d/pellavo/dl/pellavo2-update/rules.txt", site.HttpPort());
+    ASSERT_EQ(SyncExecute("curl -s -o data/rules.txt " + QuoteSingle(url), &out, &err), 0);
+    std::string served = ReadFile(run.File("data/rules.txt"));
+    std::string shipped = ReadFile(RunDir() + "/rules.txt");
+    EXPECT_EQ(served.compare(0, shipped.size(), shipped), 0);
+    EXPECT_NE(served.find("\n\n#"), std::string::npos);
+    Chosen chosen = Choose("http://www.nicovideo.jp/my/mylist");
+    EXPECT_EQ(chosen.site, "NL");
+    chosen = Choose("http://anything.localhost/");
+    EXPECT_EQ(chosen.site + chosen.mode, "Y-1");
 }
