@@ -1,0 +1,186 @@
+#pragma once
+// Fixtures shared by the engine tests: a recording main-window host, an
+// event recorder, the settings object pointed at the fake site.
+#include <dirent.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/event.h>
+#include <wx/fileconf.h>
+
+#include "TestSupport.h"
+#include "core/Config.h"
+#include "core/MainWindowHost.h"
+#include "core/MessageBox.h"
+#include "engine/SiteHosts.h"
+
+namespace enginetest {
+
+struct Posted {
+    int id;
+    wxString text;
+    int value;
+};
+
+// Records every notification queued on it, in order.
+class EventRecorder : public wxEvtHandler {
+public:
+    EventRecorder() { Bind(wxEVT_COMMAND_MENU_SELECTED, &EventRecorder::OnEvent, this); }
+
+    std::vector<Posted> events;
+
+    std::vector<int> Ids() const
+    {
+        std::vector<int> ids;
+        for (const auto& e : events) ids.push_back(e.id);
+        return ids;
+    }
+    bool Has(int id) const { return Count(id) > 0; }
+    int Count(int id) const
+    {
+        int n = 0;
+        for (const auto& e : events) n += e.id == id;
+        return n;
+    }
+    const Posted* First(int id) const
+    {
+        for (const auto& e : events)
+            if (e.id == id) return &e;
+        return nullptr;
+    }
+
+private:
+    void OnEvent(wxCommandEvent& event) { events.push_back({event.GetId(), event.GetString(), event.GetInt()}); }
+};
+
+// The main window as the engine sees it: choices to read, calls recorded.
+class RecordingHost : public MainWindowHost {
+public:
+    explicit RecordingHost(wxEvtHandler* target) : m_target(target) {}
+
+    int outputFormat = 0;
+    int quality = 0;
+    bool hdCheck = false;
+    bool answerYes = true;
+    wxString downloadedFile, outputFile;
+    bool hdShown = false;
+    std::vector<bool> stopButton;  // every EnableStopButton call
+    std::vector<wxString> statusText0, status, errorList, questions, messages;
+
+    int GetOutputFormatSelection() const override { return outputFormat; }
+    int GetYouTubeQualitySelection() const override { return quality; }
+    void SetDownloadedFile(const wxString& path) override { downloadedFile = path; }
+    void SetOutputFile(const wxString& path) override { outputFile = path; }
+    void ShowHDMark(bool show) override { hdShown = hdShown || show; }
+    void EnableStopButton(bool enable) override { stopButton.push_back(enable); }
+    void SetStatusText0(const wxString& text) override { statusText0.push_back(text); }
+    void ShowStatus(const wxString& text) override { status.push_back(text); }
+    bool UseYouTubeHDCheck() const override { return hdCheck; }
+    void AppendErrorList(const wxString& line) override { errorList.push_back(line); }
+    bool IsKeepAspectChecked() const override { return false; }
+    ServerDefinedParam* GetServerDefinedParam() override { return nullptr; }
+    wxString GetNicoMail() const override { return wxString(); }
+    wxString GetNicoPass() const override { return wxString(); }
+    wxString GetYoutubeMail() const override { return wxString(); }
+    wxString GetYoutubePass() const override { return wxString(); }
+    void UseSafari(const wxString&) override {}
+    bool AddDownloadEntryBatch(const wxString&) override { return true; }
+    void SelectBatchPage() override {}
+    bool AskQuestion(const wxString& message, const wxString&) override
+    {
+        questions.push_back(message);
+        return answerYes;
+    }
+    void ShowMessage(const wxString& message, const wxString&) override { messages.push_back(message); }
+    wxEvtHandler* GetNotificationTarget() override { return m_target; }
+
+private:
+    wxEvtHandler* m_target;
+};
+
+// A settings object in the test's HOME, made like the main window makes it.
+class ScopedConfig {
+public:
+    ScopedConfig()
+    {
+        m_path = testsupport::MakeTempDir("strimora-cfg-") + "/strimora2.ini";
+        Config = new wxFileConfig("strimora2", wxEmptyString, m_path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+        Config->SetExpandEnvVars(false);
+    }
+    ~ScopedConfig()
+    {
+        delete Config;
+        Config = nullptr;
+        testsupport::RemoveTree(m_path.substr(0, m_path.rfind('/')));
+    }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// Points every host setting at the fake site and loads them.
+inline void UseFakeSiteHosts(const testsupport::FakeSite& site)
+{
+    Config->Write("param/HostYouTube", site.HostPort("www.yt.localhost"));
+    Config->Write("param/HostYouTubeMedia", site.HostPort("media.yt.localhost"));
+    Config->Write("param/HostYouTubeData", site.HostPort("data.yt.localhost"));
+    Config->Write("param/HostYouTubeAccounts", site.HostPort("accounts.yt.localhost", true));
+    Config->Write("param/HostNico", site.HostPort("www.nico.localhost"));
+    Config->Write("param/HostNicoLogin", site.HostPort("secure.nico.localhost", true));
+    Config->Write("param/HostNicoChannel", site.HostPort("ch.nico.localhost"));
+    Config->Write("param/HostNicoReferer", site.HostPort("page.localhost"));
+    Config->Write("param/HostUpdate", site.HostPort("update.localhost"));
+    Config->Write("param/HostSupport", site.HostPort("support.localhost"));
+    Config->Write("param/SiteFragmentYouTube", ".yt.localhost");
+    Config->Write("param/SiteFragmentNico", "nico.");
+    SiteHosts::Load();
+}
+
+// Records every message box and answers it.
+class ScopedMessageBoxes {
+public:
+    explicit ScopedMessageBoxes(int answer = wxOK)
+    {
+        SetMessageBoxHandler([this, answer](const wxString& message, const wxString& caption, long) {
+            boxes.push_back(message);
+            captions.push_back(caption);
+            return answer;
+        });
+    }
+    ~ScopedMessageBoxes() { SetMessageBoxHandler(nullptr); }
+    std::vector<wxString> boxes, captions;
+};
+
+// Whether a live (not zombie) process is left in the process group.
+inline bool GroupHasLiveProcess(int pgid)
+{
+    DIR* proc = opendir("/proc");
+    if (!proc) return false;
+    bool live = false;
+    while (dirent* e = readdir(proc)) {
+        std::string pid = e->d_name;
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string stat = testsupport::ReadFile("/proc/" + pid + "/stat");
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        int ppid = 0, pgrp = 0;
+        if (sscanf(stat.c_str() + close + 1, " %c %d %d", &state, &ppid, &pgrp) == 3 && pgrp == pgid && state != 'Z')
+            live = true;
+    }
+    closedir(proc);
+    return live;
+}
+
+// Installs the host for the test's lifetime.
+class ScopedHost {
+public:
+    explicit ScopedHost(MainWindowHost* host) { SetMainWindowHostOverride(host); }
+    ~ScopedHost() { SetMainWindowHostOverride(nullptr); }
+};
+
+}  // namespace enginetest

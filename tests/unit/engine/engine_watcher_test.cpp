@@ -1,0 +1,116 @@
+// The download watcher on its own: progress, the end of a transfer, failures,
+// cancel and deletion, with a relayed shell command standing in for curl.
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "core/Events.h"
+#include "core/TempFile.h"
+#include "engine/CurlDownloader.h"
+#include "engine/CurlProcess.h"
+
+using namespace enginetest;
+using testsupport::FileExists;
+
+namespace {
+
+class Watcher : public ::testing::Test {
+protected:
+    Watcher() : m_host(&m_events), m_scopedHost(&m_host), m_engine(&m_events) {}
+
+    // A relayed shell script, like the transfer the resolvers start.
+    static wxString Relayed(const std::string& script)
+    {
+        return "./cores_macosx/CommandConvStderr --stderr ./temp/_stderr.txt sh -c '" + script + "'";
+    }
+
+    TempFile* MakeJar()
+    {
+        auto* jar = new TempFile("txt");
+        EXPECT_TRUE(jar->CreatePrivate("# Netscape HTTP Cookie File\n"));
+        m_jarPath = jar->GetValue().ToStdString();
+        return jar;
+    }
+
+    static bool GroupGone(int pid) { return !GroupHasLiveProcess(pid); }
+
+    testsupport::ScopedRunDir m_run;
+    EventRecorder m_events;
+    RecordingHost m_host;
+    ScopedHost m_scopedHost;
+    CurlDownloader m_engine;
+    std::string m_jarPath;
+};
+
+TEST_F(Watcher, ReportsProgressThenCompletion)
+{
+    CurlProcess watcher(&m_engine,
+                        Relayed("printf \" 45 x\\r100 y\\r\" >&2; printf media > out.bin; sleep 1.5"), "out.bin",
+                        &CurlDownloader::OnCommandTerminate, MakeJar());
+    int seen = 0;
+    ASSERT_TRUE(testsupport::RunLoopUntil(
+        [&] {
+            seen = std::max(seen, watcher.GetProgress());
+            return watcher.IsFinished();
+        },
+        10000));
+    testsupport::RunLoopFor(50);
+    EXPECT_EQ(seen, 100);
+    EXPECT_GE(m_events.Count(ID_CURL_DOWNLOAD_TIMER), 1);
+    EXPECT_EQ(m_events.Ids().back(), ID_CURL_DOWNLOAD_EXIT);
+    EXPECT_TRUE(m_events.Has(ID_CURL_DOWNLOAD_COMPLETE));
+    EXPECT_TRUE(FileExists("out.bin"));
+    EXPECT_FALSE(FileExists(m_jarPath));
+    EXPECT_TRUE(m_host.errorList.empty());
+}
+
+TEST_F(Watcher, FailedTransfersAreRemovedAndListed)
+{
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"non-zero exit", "printf media > out.bin; exit 18"},
+        {"no output", "exit 0"},
+        {"error page", "printf \"<html>Not Found</html>\" > out.bin"},
+    };
+    for (const auto& [what, script] : cases) {
+        SCOPED_TRACE(what);
+        m_events.events.clear();
+        m_host.errorList.clear();
+        CurlProcess watcher(&m_engine, Relayed(script), "out.bin", &CurlDownloader::OnCommandTerminate, MakeJar());
+        ASSERT_TRUE(testsupport::RunLoopUntil([&] { return watcher.IsFinished(); }, 10000));
+        testsupport::RunLoopFor(50);
+        EXPECT_FALSE(m_events.Has(ID_CURL_DOWNLOAD_COMPLETE));
+        EXPECT_TRUE(m_events.Has(ID_CURL_DOWNLOAD_ERROR));  // the Simple page's no-address road
+        EXPECT_FALSE(FileExists("out.bin"));
+        EXPECT_FALSE(FileExists(m_jarPath));
+        ASSERT_EQ(m_host.errorList.size(), 1u);
+        EXPECT_EQ(m_host.errorList[0], "out.bin");
+    }
+}
+
+TEST_F(Watcher, CancelAndDeletionEndEverythingAtOnce)
+{
+    for (bool byDelete : {false, true}) {
+        SCOPED_TRACE(byDelete ? "deleted" : "cancelled");
+        m_events.events.clear();
+        auto* watcher = new CurlProcess(&m_engine, Relayed("printf part > out.bin; sleep 30"), "out.bin",
+                                        &CurlDownloader::OnCommandTerminate, MakeJar());
+        const int pid = watcher->GetChildPid();
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(testsupport::RunLoopUntil([] { return FileExists("out.bin"); }, 5000));
+        if (byDelete) {
+            delete watcher;
+            watcher = nullptr;
+        } else {
+            watcher->Terminate();
+            EXPECT_TRUE(watcher->IsFinished());
+        }
+        EXPECT_TRUE(GroupGone(pid));
+        EXPECT_FALSE(FileExists("out.bin"));
+        EXPECT_FALSE(FileExists(m_jarPath));
+        testsupport::RunLoopFor(1500);
+        EXPECT_FALSE(m_events.Has(ID_CURL_DOWNLOAD_COMPLETE));
+        EXPECT_FALSE(m_events.Has(ID_CURL_DOWNLOAD_ERROR));
+        delete watcher;
+    }
+}
+
+}  // namespace
