@@ -13,6 +13,7 @@
 #include "ui/dialogs/DialogPattern.h"
 #include "ui/dialogs/dlgLinksFetcher.h"
 #include "ui/dialogs/dlgLinksRules.h"
+#include "ui/main/BrowserIntegration.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(dlgLinks, wxDialog);
 
@@ -479,10 +480,4 @@ void dlgLinks::EndDialog(int code)
         SetReturnCode(code);
         Hide();
     }
-}
-
-bool DnDTextLinks::OnDropText(wxCoord WXUNUSED(x), wxCoord WXUNUSED(y), const wxString& text)
-{
-    if (m_owner) m_owner->AddDownloadEntryLinks(text);
-    return true;
 }

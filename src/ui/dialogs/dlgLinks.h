@@ -6,7 +6,6 @@
 #include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
-#include <wx/dnd.h>
 #include <wx/grid.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
@@ -90,14 +89,4 @@ private:
     wxString WatchUrlOfRow(int row) const;
     bool HasId(const wxString& id) const;
     void EndDialog(int code);
-};
-
-// Forwards text dropped on the links dialog's page field.
-class DnDTextLinks : public wxTextDropTarget {
-public:
-    explicit DnDTextLinks(dlgLinks* owner) : m_owner(owner) {}
-    bool OnDropText(wxCoord x, wxCoord y, const wxString& text) override;
-
-private:
-    dlgLinks* m_owner;
 };

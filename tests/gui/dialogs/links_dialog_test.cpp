@@ -15,6 +15,7 @@
 #include "engine/ServerDefinedParam.h"
 #include "engine/SiteHosts.h"
 #include "ui/dialogs/dlgLinks.h"
+#include "ui/main/BrowserIntegration.h"
 
 using namespace testsupport;
 
@@ -330,10 +331,9 @@ TEST_F(LinksDialog, OkWithoutMarksAsksBeforeClosing)
 // A drop replaces the page field (once, not appended) and starts nothing.
 TEST_F(LinksDialog, DroppedTextReplacesThePageField)
 {
+    EXPECT_NE(dynamic_cast<DnDTextLinks*>(m_dialog->m_TextPageURL->GetDropTarget()), nullptr);
     m_dialog->m_TextPageURL->SetValue("http://old.localhost/");
-    auto* target = dynamic_cast<wxTextDropTarget*>(m_dialog->m_TextPageURL->GetDropTarget());
-    ASSERT_NE(target, nullptr);
-    EXPECT_TRUE(target->OnDropText(3, 4, "http://page.localhost/links.html"));
+    EXPECT_TRUE(m_dialog->AddDownloadEntryLinks("http://page.localhost/links.html"));
     RunLoopFor(50);
     EXPECT_EQ(m_dialog->m_TextPageURL->GetValue(), "http://page.localhost/links.html");
     EXPECT_EQ(Rows(), 0);
