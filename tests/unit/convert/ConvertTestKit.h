@@ -1,7 +1,7 @@
 #pragma once
-// Shared pieces of the conversion tests: a recording event target, a fake
-// main window, real media made by ffmpeg, and the chain's way of turning a
-// table command into a step.
+// Shared pieces of the conversion tests: a recording event target, real
+// media made by ffmpeg, and the chain's way of turning a table command
+// into a step.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -12,7 +12,6 @@
 
 #include "TestSupport.h"
 #include "convert/ConvertParam.h"
-#include "core/MainWindowHost.h"
 #include "core/ShellQuote.h"
 #include "core/SyncExecute.h"
 
@@ -43,42 +42,6 @@ public:
         return n;
     }
     std::vector<Event> events;
-};
-
-// The main window as the converter sees it: only "Keep Aspect" matters.
-class FakeHost : public MainWindowHost {
-public:
-    bool keepAspect = false;
-    int GetOutputFormatSelection() const override { return 0; }
-    int GetYouTubeQualitySelection() const override { return 0; }
-    void SetDownloadedFile(const wxString&) override {}
-    void SetOutputFile(const wxString&) override {}
-    void ShowHDMark(bool) override {}
-    void EnableStopButton(bool) override {}
-    void SetStatusText0(const wxString&) override {}
-    void ShowStatus(const wxString&) override {}
-    bool UseYouTubeHDCheck() const override { return false; }
-    void AppendErrorList(const wxString&) override {}
-    bool IsKeepAspectChecked() const override { return keepAspect; }
-    ServerDefinedParam* GetServerDefinedParam() override { return nullptr; }
-    wxString GetNicoMail() const override { return wxString(); }
-    wxString GetNicoPass() const override { return wxString(); }
-    wxString GetYoutubeMail() const override { return wxString(); }
-    wxString GetYoutubePass() const override { return wxString(); }
-    void UseSafari(const wxString&) override {}
-    bool AddDownloadEntryBatch(const wxString&) override { return true; }
-    void SelectBatchPage() override {}
-    bool AskQuestion(const wxString&, const wxString&) override { return true; }
-    void ShowMessage(const wxString&, const wxString&) override {}
-    wxEvtHandler* GetNotificationTarget() override { return nullptr; }
-};
-
-// Installs a fake host for the scope.
-class ScopedHost {
-public:
-    ScopedHost() { SetMainWindowHostOverride(&host); }
-    ~ScopedHost() { SetMainWindowHostOverride(nullptr); }
-    FakeHost host;
 };
 
 inline int Run(const std::string& command)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ConvertTestKit.h"
+#include "FakeHost.h"
 #include "TestSupport.h"
 #include "convert/FFmpegConverter.h"
 #include "convert/ReadTransCoding.h"
@@ -20,7 +21,7 @@
 namespace {
 
 using convtest::EventRecorder;
-using convtest::ScopedHost;
+using testsupport::ScopedFakeHost;
 using testsupport::FileExists;
 using testsupport::ReadFile;
 using testsupport::RunLoopUntil;
@@ -173,6 +174,12 @@ ConvertParam SlowStep(const std::string& output)
     return param;
 }
 
+// A killed process may take a moment to be gone from the process table.
+bool NoProcessLeft(const std::string& marker)
+{
+    return RunLoopUntil([&] { return convtest::ProcessesWith(marker).empty(); }, 5000);
+}
+
 TEST_F(ConverterTest, ARunningStepTicksBeforeItEnds)
 {
     const std::string output = m_run.File("ticks.avi");
@@ -201,7 +208,7 @@ TEST_F(ConverterTest, CancelKillsTheToolAndRemovesOnlyTheRunningOutput)
 
     converter.Cancel();
     EXPECT_FALSE(converter.IsRunning());
-    EXPECT_TRUE(convtest::ProcessesWith("slow-cancel.avi").empty());
+    EXPECT_TRUE(NoProcessLeft("slow-cancel.avi"));
     EXPECT_FALSE(FileExists(output));
     EXPECT_TRUE(FileExists(finished));
     EXPECT_FALSE(converter.LastStepSucceeded());
@@ -223,7 +230,7 @@ TEST_F(ConverterTest, DestroyingTheConverterCancelsItsStep)
         ASSERT_TRUE(RunLoopUntil([&] { return FileExists(output); }, 20000));
         ASSERT_FALSE(convtest::ProcessesWith("slow-destroy.avi").empty());
     }
-    EXPECT_TRUE(convtest::ProcessesWith("slow-destroy.avi").empty());
+    EXPECT_TRUE(NoProcessLeft("slow-destroy.avi"));
     EXPECT_FALSE(FileExists(output));
 }
 
@@ -289,7 +296,7 @@ TEST_F(ConverterTest, KeepAspectRecomputesTheFrameSize)
 
 TEST_F(ConverterTest, KeepAspectAppliesOnlyWhenCheckedAndNotForImageSequences)
 {
-    ScopedHost host;
+    ScopedFakeHost host;
     const std::string picture = m_run.File("wide.png");
     ASSERT_TRUE(convtest::MakePicture(picture, "640x360"));
     struct Case {
