@@ -10,7 +10,16 @@
                                       visitor (the LOGIN_INFO cookie)
                     /api2_rest        video details: "<title>YouTube - ...",
                                       only with a dev_id
+  secure.nico.localhost (https)
+                    POST /secure/links_login  form mail=MAIL&password=PASSWORD
+                                      sets a session cookie for the whole
+                                      nico.localhost domain; anything else
+                                      sets none. A log note "/__links_login_argv"
+                                      says whether the password stood on any
+                                      command line ("leak") or not ("clean").
+  www.nico.localhost  /my/mylist      a listing only with that cookie
 """
+import json
 import os
 import urllib.parse
 
@@ -23,6 +32,11 @@ RULES_MARKER = "# served by the fake update server"
 PAGE = r"page\.localhost"
 YT_WWW = r"www\.yt\.localhost"
 YT_LOGIN_COOKIE = "LOGIN_INFO"
+NICO_SECURE = r"secure\.nico\.localhost"
+NICO_WWW = r"www\.nico\.localhost"
+NICO_MAIL = "user@example.com"
+NICO_PASSWORD = "p&a+s%s w="
+NICO_COOKIE = "links_session"
 
 # Titles of the video details answer, by id.
 DETAILS_TITLES = {
@@ -95,6 +109,47 @@ def api2_rest(req):
     return text(body, content_type="text/xml; charset=utf-8")
 
 
+def log_note(req, path, body):
+    entry = {"scheme": req.scheme, "method": "NOTE", "host": req.host, "path": path, "query": "",
+             "cookies": {}, "user_agent": "", "referer": "", "body": body}
+    with req.server.log["lock"]:
+        with open(req.server.log["path"], "a", encoding="utf-8") as f:
+            f.write(json.dumps(entry, ensure_ascii=False) + "\n")
+
+
+def on_a_command_line(password):
+    needles = [password.encode("utf-8"), urllib.parse.quote_plus(password).encode("ascii")]
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                args = f.read()
+        except OSError:
+            continue
+        if any(n in args for n in needles):
+            return True
+    return False
+
+
+def nico_login(req):
+    if req.scheme != "https" or req.method != "POST":
+        return text("Not Found", status=404, content_type="text/plain")
+    password = req.form.get("password", "")
+    log_note(req, "/__links_login_argv", "leak" if password and on_a_command_line(password) else "clean")
+    if req.form.get("mail") != NICO_MAIL or password != NICO_PASSWORD:
+        return text("<html><body>Wrong mail or password.</body></html>\n")
+    return text("<html><body>Welcome back.</body></html>\n",
+                headers=[("Set-Cookie", "%s=ok; Domain=nico.localhost; Path=/" % NICO_COOKIE)])
+
+
+def nico_my_mylist(req):
+    if req.cookies.get(NICO_COOKIE) != "ok":
+        return text("<html><body><p>Please log in.</p></body></html>\n")
+    items = [("sm301", "My first"), ("nm302", "My second")]
+    return text(listing(items, "", lambda i: "/watch/%s" % i))
+
+
 def register(router):
     router.add(r"update\.localhost", r"/pellavo/dl/pellavo2-update/rules\.txt", rules)
     router.add(PAGE, r"/links\.html", mixed_links)
@@ -102,3 +157,5 @@ def register(router):
     router.add(PAGE, r"/mylist/[0-9]+", nico_mylist)
     router.add(YT_WWW, r"/feed/subscriptions", yt_subscriptions)
     router.add(YT_WWW, r"/api2_rest", api2_rest)
+    router.add(NICO_SECURE, r"/secure/links_login", nico_login)
+    router.add(NICO_WWW, r"/my/mylist", nico_my_mylist)

@@ -446,6 +446,35 @@ TEST_F(LinksDialog, YouTubeLoginFollowsOnlyWebAddresses)
     EXPECT_TRUE(m_site->RequestsMatching({"/signin_follow"}).empty());
 }
 
+// The login of an "NL" rule: the password reaches the site whole through
+// the form file, and the page is fetched with the session cookie.
+TEST_F(LinksDialog, NicoLoginSendsThePasswordOnlyInTheForm)
+{
+    StartSite();
+    UseShippedRules();
+    m_rules->NicoLoginPattern = "https://" + m_site->HostPort("secure.nico.localhost", true) + "/secure/links_login";
+    m_fake.host.nicoMail = kMail;
+    m_fake.host.nicoPass = wxString::FromUTF8(kPassword);
+    Update(Page("www.nico.localhost", "/my/mylist"));
+    EXPECT_EQ(RowTexts(), (std::vector<std::string>{"N sm301 My first", "N nm302 My second"}));
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(m_site->RequestsMatching({"/secure/links_login", std::string("password=") + kPasswordEncoded}).size(), 1u);
+    EXPECT_EQ(m_site->RequestsMatching({"/__links_login_argv", "\"clean\""}).size(), 1u);
+    for (const auto& file : OwnFiles()) {
+        std::string bytes = ReadFile(file);
+        EXPECT_EQ(bytes.find(kPassword), std::string::npos) << file;
+        EXPECT_EQ(bytes.find(kPasswordEncoded), std::string::npos) << file;
+    }
+    EXPECT_TRUE(TempLeftovers().empty());
+
+    // A refused login is reported, and the page shows what a visitor sees.
+    m_fake.host.nicoPass = "wrong";
+    Update(Page("www.nico.localhost", "/my/mylist"));
+    EXPECT_EQ(m_boxes, (std::vector<wxString>{"NicoNico-Douga Login faled. Please check login setting."}));
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(Hits(), "0 Hits");
+}
+
 // The login address comes from the site rules: the form goes only to an
 // https address on the configured login host.
 TEST_F(LinksDialog, NicoLoginGoesOnlyToTheConfiguredHttpsHost)
