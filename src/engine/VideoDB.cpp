@@ -3,51 +3,23 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <fstream>
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <functional>
-#include <iterator>
 #include <string>
 
-#include <wx/convauto.h>
 #include <wx/file.h>
 #include <wx/log.h>
 
-#include "core/OnigRegex.h"
 #include "core/Paths.h"
-#include "core/TextHelpers.h"
+#include "engine/VideoDBCsv.h"
 
 namespace {
 
 constexpr const char* kFileName = "search-utf8.csv";
-constexpr int kFieldCount = 8;
 
-// Reads a leading decimal number as the C library does: blanks, a sign,
-// digits; 0 when there is none. Saturates instead of overflowing.
-long long LeadingNumber(const wxString& text)
-{
-    const wchar_t* p = text.wc_str();
-    while (*p == L' ' || (*p >= L'\t' && *p <= L'\r')) ++p;
-    bool negative = false;
-    if (*p == L'+' || *p == L'-') negative = *p++ == L'-';
-    unsigned long long value = 0;
-    const unsigned long long limit = negative ? static_cast<unsigned long long>(LLONG_MAX) + 1 : LLONG_MAX;
-    for (; *p >= L'0' && *p <= L'9'; ++p) {
-        value = value * 10 + static_cast<unsigned>(*p - L'0');
-        if (value > limit) {
-            value = limit;
-            while (*p >= L'0' && *p <= L'9') ++p;
-            break;
-        }
-    }
-    if (negative) return value == limit ? LLONG_MIN : -static_cast<long long>(value);
-    return static_cast<long long>(value);
-}
-
-// The int a mask field holds: its low 32 bits.
-int MaskValue(const wxString& text)
-{
-    return static_cast<int>(static_cast<uint32_t>(static_cast<unsigned long long>(LeadingNumber(text))));
-}
+using VideoDBCsv::LeadingNumber;
 
 // -1 when a goes first, 1 when b goes first, 0 for equal keys.
 int CompareLargerFirst(long long x, long long y) { return x > y ? -1 : (x < y ? 1 : 0); }
@@ -58,123 +30,23 @@ int CompareDlFlag(const DataEntry* first, const DataEntry* second)
     return a == b ? 0 : (a ? -1 : 1);
 }
 
-// --- Saving ---
-
-void AppendUtf8(std::string& out, uint32_t c)
+// The file's bytes; false when it cannot be read.
+bool ReadWholeFile(const wxString& path, std::string* bytes)
 {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;  // a lone surrogate cannot be written
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x110000) {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        AppendUtf8(out, 0xFFFD);
-    }
-}
-
-// A field in double quotes, with every quote inside doubled.
-void AppendQuoted(std::string& out, const wxString& value)
-{
-    out += '"';
-    for (const wchar_t* p = value.wc_str(); *p; ++p) {
-        if (*p == L'"') out += '"';
-        AppendUtf8(out, static_cast<uint32_t>(*p));
-    }
-    out += '"';
-}
-
-void AppendRecord(std::string& out, const DataEntry& e)
-{
-    const wxString* texts[] = {&e.vid, &e.title, &e.pubdate, &e.refcounts, &e.duration, &e.thumbnail};
-    for (const wxString* text : texts) {
-        AppendQuoted(out, *text);
-        out += ',';
-    }
-    out += '"' + std::to_string(e.dl_flag) + "\",\"" + std::to_string(e.keyword_mask) + "\"\n";
-}
-
-// --- Loading ---
-
-// The file's text: UTF-8 unless a byte-order mark names another form.
-wxString DecodeFile(const std::string& bytes)
-{
-    const bool utf8Bom = bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
-    const bool otherBom = !utf8Bom && bytes.size() >= 2 &&
-                          ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF') ||
-                           (bytes.size() >= 4 && bytes.compare(0, 4, std::string("\0\0\xFE\xFF", 4)) == 0));
-    if (otherBom) return wxString(bytes.data(), wxConvAuto(), bytes.size());
-    const size_t skip = utf8Bom ? 3 : 0;
-    wxString text = wxString::FromUTF8(bytes.data() + skip, bytes.size() - skip);
-    if (text.empty() && bytes.size() > skip) text = DecodeUtf8Lossy(bytes.substr(skip));
-    return text;
-}
-
-// Reads one record of eight quoted fields ("" inside a field is one quote,
-// line ends inside a field belong to it) ending at a line end or the end of
-// the text. On success sets fields and *next past the line end.
-bool ParseRecord(const wchar_t* p, const wchar_t* end, wxString* fields, const wchar_t** next)
-{
-    for (int i = 0; i < kFieldCount; ++i) {
-        if (p >= end || *p != L'"') return false;
-        ++p;
-        const wchar_t* start = p;
-        bool escaped = false;
-        for (;;) {
-            if (p >= end) return false;
-            if (*p == L'"') {
-                if (p + 1 < end && p[1] == L'"') {
-                    escaped = true;
-                    p += 2;
-                    continue;
-                }
-                break;
-            }
-            ++p;
-        }
-        fields[i].assign(start, p - start);
-        if (escaped) fields[i].Replace("\"\"", "\"");
-        ++p;  // the closing quote
-        if (i < kFieldCount - 1) {
-            if (p >= end || *p != L',') return false;
-            ++p;
-        }
-    }
-    if (p < end && *p == L'\r') ++p;
-    if (p < end) {
-        if (*p != L'\n') return false;
-        ++p;
-    }
-    *next = p;
-    return true;
-}
-
-// A line in the first file form, where quotes inside values were not
-// doubled: each field ends at the first quote-comma-quote after its start.
-bool ParseOldLine(const wxString& line, wxString* fields)
-{
-    static const wxString pattern =
-        "\"(.*?)\",\"(.*?)\",\"(.*?)\",\"(.*?)\",\"(.*?)\",\"(.*?)\",\"(.*?)\",\"(.*?)\"";
-    wxArrayString groups;
-    int pos = 0;
-    if (OnigRegMatches(pattern, line, &groups, &pos) != 0 || groups.size() < kFieldCount + 1) return false;
-    for (int i = 0; i < kFieldCount; ++i) fields[i] = groups[i + 1];
-    return true;
-}
-
-const wchar_t* LineEnd(const wchar_t* p, const wchar_t* end)
-{
-    while (p < end && *p != L'\n') ++p;
-    return p;
+    FILE* file = fopen(path.fn_str(), "rb");
+    if (!file) return false;
+    struct stat st;
+    size_t size = fstat(fileno(file), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    bytes->resize(size);
+    size_t got = size ? fread(&(*bytes)[0], 1, size, file) : 0;
+    bytes->resize(got);
+    // A file that grew meanwhile, or one whose size is not known.
+    char block[1 << 16];
+    size_t n;
+    while ((n = fread(block, 1, sizeof(block), file)) > 0) bytes->append(block, n);
+    bool ok = !ferror(file);
+    fclose(file);
+    return ok;
 }
 
 }  // namespace
@@ -188,7 +60,7 @@ wxString VideoDB::FilePath() { return DataDir() + kFileName; }
 void VideoDB::DeleteAllData()
 {
     retDataList.clear();
-    m_index.clear();
+    m_index.Clear();
     DataSet.clear();
 }
 
@@ -198,20 +70,36 @@ int VideoDB::GetListCounts() const { return static_cast<int>(retDataList.size())
 
 DataEntry* VideoDB::FindEntry(const wxString& vid) const
 {
-    auto it = m_index.find(vid);
-    return it == m_index.end() ? nullptr : DataSet[it->second].get();
+    size_t position = m_index.Find(vid);
+    return position == VideoIdIndex::npos ? nullptr : DataSet[position].get();
 }
 
 bool VideoDB::MergeOrTake(std::unique_ptr<DataEntry>& entry)
 {
-    auto found = m_index.find(entry->vid);
-    if (found != m_index.end()) {
-        DataSet[found->second]->keyword_mask |= entry->keyword_mask;
+    auto [found, inserted] = m_index.Insert(entry->vid, DataSet.size());
+    if (!inserted) {
+        DataSet[found]->keyword_mask |= entry->keyword_mask;
         return false;
     }
-    m_index.emplace(entry->vid, DataSet.size());
     DataSet.push_back(std::move(entry));
     return true;
+}
+
+void VideoDB::IndexLoadedEntries()
+{
+    // A later line with a known id only adds its keyword bits; the entries
+    // that stay are moved together in file order.
+    size_t kept = 0;
+    for (size_t i = 0; i < DataSet.size(); ++i) {
+        auto [found, inserted] = m_index.Insert(DataSet[i]->vid, kept);
+        if (!inserted) {
+            DataSet[found]->keyword_mask |= DataSet[i]->keyword_mask;
+            continue;
+        }
+        if (kept != i) DataSet[kept] = std::move(DataSet[i]);
+        ++kept;
+    }
+    DataSet.resize(kept);
 }
 
 int VideoDB::AddEntry(DataEntry* entry)
@@ -274,9 +162,9 @@ bool VideoDB::Save(const wxString& siteWord)
 {
     std::string out;
     out.reserve(64 + DataSet.size() * 160);
-    for (const wchar_t* p = siteWord.wc_str(); *p; ++p) AppendUtf8(out, static_cast<uint32_t>(*p));
+    VideoDBCsv::AppendUtf8(out, siteWord);
     out += '\n';
-    for (const auto& entry : DataSet) AppendRecord(out, *entry);
+    for (const auto& entry : DataSet) VideoDBCsv::AppendRecord(out, *entry);
 
     // Written beside the old file and renamed over it, so a failed write
     // leaves the old one whole.
@@ -297,45 +185,19 @@ bool VideoDB::Save(const wxString& siteWord)
 
 wxString VideoDB::Load()
 {
-    std::ifstream in(FilePath().fn_str(), std::ios::binary);
-    if (!in) return wxString();
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return wxString();
+    std::string bytes;
+    if (!ReadWholeFile(FilePath(), &bytes)) return wxString();
 
     DeleteAllData();
-    const wxString text = DecodeFile(bytes);
-    const wchar_t* p = text.wc_str();
-    const wchar_t* end = p + text.length();
-
-    const wchar_t* firstEnd = LineEnd(p, end);
-    wxString siteWord(p, firstEnd - p);
-    if (siteWord.EndsWith("\r")) siteWord.RemoveLast();
-    p = firstEnd < end ? firstEnd + 1 : end;
-
-    wxString fields[kFieldCount];
-    while (p < end) {
-        const wchar_t* next = nullptr;
-        if (!ParseRecord(p, end, fields, &next)) {
-            // Not a record of the current form: one line of the first form,
-            // or a line that matches nothing and is skipped.
-            const wchar_t* lineEnd = LineEnd(p, end);
-            bool ok = ParseOldLine(wxString(p, lineEnd - p), fields);
-            p = lineEnd < end ? lineEnd + 1 : end;
-            if (!ok) continue;
-        } else {
-            p = next;
-        }
-        auto entry = std::make_unique<DataEntry>();
-        entry->vid = fields[0];
-        entry->title = fields[1];
-        entry->pubdate = fields[2];
-        entry->refcounts = fields[3];
-        entry->duration = fields[4];
-        entry->thumbnail = fields[5];
-        entry->dl_flag = LeadingNumber(fields[6]) != 0 ? 1 : 0;
-        entry->keyword_mask = MaskValue(fields[7]);
-        MergeOrTake(entry);
-    }
+    // Lines are rarely shorter than 64 bytes: a close guess of the count.
+    const size_t expected = bytes.size() / 64 + 1;
+    DataSet.reserve(expected);
+    m_index.Reserve(expected);
+    // All entries first, then the index in one tight pass: far fewer cache
+    // misses than indexing while parsing.
+    wxString siteWord =
+        VideoDBCsv::Parse(bytes, [this](std::unique_ptr<DataEntry> entry) { DataSet.push_back(std::move(entry)); });
+    IndexLoadedEntries();
     return siteWord;
 }
 

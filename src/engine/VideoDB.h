@@ -1,16 +1,16 @@
 #pragma once
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
-#include <wx/hashmap.h>
 #include <wx/string.h>
 
 #include "engine/DataEntry.h"
+#include "engine/VideoIdIndex.h"
 
 // The search-result store: entries by video id in insertion order, and the
 // filtered, sorted view that the results grid shows (row r is retDataList[r]).
-// Saved to and loaded from "search-utf8.csv" in the data folder.
+// Saved to and loaded from "search-utf8.csv" in the data folder. The id of
+// a stored entry is its key and is never changed.
 class VideoDB {
 public:
     VideoDB();
@@ -54,10 +54,12 @@ private:
     // Stores a new id (taking the entry) or merges its mask into the stored
     // one (leaving the entry with the caller). True when it was taken.
     bool MergeOrTake(std::unique_ptr<DataEntry>& entry);
+    // Builds the index over freshly loaded entries, merging repeated ids.
+    void IndexLoadedEntries();
 
     // The store in insertion order, with an index by id.
     std::vector<std::unique_ptr<DataEntry>> DataSet;
-    std::unordered_map<wxString, size_t, wxStringHash, wxStringEqual> m_index;
+    VideoIdIndex m_index{DataSet};
 };
 
 // The orders of the view: negative when a goes first, positive when b goes
