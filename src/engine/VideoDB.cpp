@@ -1,12 +1,10 @@
 #include "engine/VideoDB.h"
 
-#include <algorithm>
-#include <climits>
-#include <cstdint>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 
 #include <wx/file.h>

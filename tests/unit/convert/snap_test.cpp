@@ -83,8 +83,11 @@ TEST_F(SnapTest, WritesOneSheetOfRowsByColumns)
                   c.codec + "," + std::to_string(c.w * c.cols) + "," + std::to_string(c.h * c.rows));
         unlink(sheet.c_str());
     }
-    // A digest step never goes through the relay script.
+    // A digest step never goes through the relay script, and leaves no work files.
     EXPECT_FALSE(FileExists(m_run.File("cores_macosx/command_conv.sh")));
+    wxString out, err;
+    SyncExecute("ls -A ./temp", &out, &err);
+    EXPECT_FALSE(out.Contains("_snap.")) << out;
 }
 
 TEST_F(SnapTest, NamesStayInsideTheOutputFolder)

@@ -59,6 +59,28 @@ TEST(VideoDBTest, AddEntryTakesNewIdsAndMergesKnownOnes)
     EXPECT_EQ(db.AddEntry(nullptr), 0);
 }
 
+TEST(VideoDBTest, ManyIdsAreAllFound)
+{
+    VideoDB db;
+    for (int i = 0; i < 5000; ++i) db.AddEntry(Make(wxString::Format("v%d", i).c_str(), 1));
+    for (int i = 0; i < 5000; i += 7) {
+        DataEntry* again = Make(wxString::Format("v%d", i).c_str(), 2);
+        EXPECT_EQ(db.AddEntry(again), 2);
+        delete again;
+    }
+    ASSERT_EQ(db.GetHashMapCounts(), 5000);
+    for (int i = 0; i < 5000; ++i) {
+        const DataEntry* e = db.FindEntry(wxString::Format("v%d", i));
+        ASSERT_NE(e, nullptr) << i;
+        EXPECT_EQ(e->keyword_mask, i % 7 == 0 ? 3 : 1);
+    }
+    EXPECT_EQ(db.FindEntry("v5000"), nullptr);
+    db.DeleteAllData();
+    EXPECT_EQ(db.FindEntry("v1"), nullptr);
+    EXPECT_EQ(db.AddEntry(Make("v1", 1)), 0);
+    EXPECT_NE(db.FindEntry("v1"), nullptr);
+}
+
 TEST(VideoDBTest, ViewsFilterByKeywordMask)
 {
     struct Case {
