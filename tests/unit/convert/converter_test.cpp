@@ -2,6 +2,7 @@
 // generated clip goes through every format of our table; failures, cancel,
 // keep-aspect sizing and the progress text.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -146,6 +147,21 @@ TEST_F(ConverterTest, FailedStepsAreNotReportedAsSuccess)
         EXPECT_FALSE(converter.GetLastStepError().empty());
         EXPECT_TRUE(FileExists(input));
     }
+}
+
+TEST_F(ConverterTest, AStepWhoseRelayCannotBeWrittenStillEnds)
+{
+    const std::string input = Copy("in.mp4");
+    // The relay script is written beside itself and renamed into place.
+    ASSERT_EQ(mkdir(m_run.File("cores_macosx/command_conv.sh.new").c_str(), 0700), 0);
+    FFmpegConverter converter(&m_events);
+    ConvertParam param{"./cores_macosx/ffmpeg -nostdin -y -i \"" + wxString(input) + "\" \"" + wxString(m_run.File("r.avi")) + "\"",
+                       m_run.File("r.avi"), input, 2};
+    ASSERT_TRUE(RunStep(converter, param));
+    ExpectStepEvents(m_events, "ffmpeg", param.outputFile, 2);
+    EXPECT_FALSE(converter.LastStepSucceeded());
+    EXPECT_FALSE(converter.IsRunning());
+    EXPECT_FALSE(FileExists(m_run.File("r.avi")));
 }
 
 TEST_F(ConverterTest, ExitStatusOfTheToolIsKept)
