@@ -1,13 +1,238 @@
-// The keyword search of both sites. Not built yet: every search fails.
-#include "engine/CurlDownloader.h"
+// The keyword search of both sites. The store is filled page by page; the
+// event loop is served before every page (and while a page is fetched), so
+// the progress box's Cancel sets the cancel flag, which is looked at before
+// every page and every entry.
+#include <memory>
 
-int CurlDownloader::get_nicovideo_video_list(const wxArrayString* /*keywords*/, VideoDB* /*store*/,
-                                             wxString /*mail*/, wxString /*password*/)
+#include <wx/app.h>
+#include <wx/filefn.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+
+#include "core/Capabilities.h"
+#include "core/CurlCommon.h"
+#include "core/Events.h"
+#include "core/MainWindowHost.h"
+#include "core/MessageBox.h"
+#include "core/SyncExecute.h"
+#include "core/TempFile.h"
+#include "core/Utf8Text.h"
+#include "engine/CurlDownloader.h"
+#include "engine/CurlHelpers.h"
+#include "engine/SearchKeywords.h"
+#include "engine/SearchPages.h"
+#include "engine/ServerDefinedParam.h"
+#include "engine/SiteHosts.h"
+#include "engine/VideoDB.h"
+
+namespace {
+
+// NicoNico-Douga result pages are fetched at most one a second.
+constexpr int kNicoPagePauseMs = 1000;
+
+// One search at a time: the event loop runs between the pages, so a second
+// start could otherwise empty the store under the first.
+bool g_searchRunning = false;
+
+class SearchRun {
+public:
+    SearchRun() : m_owner(!g_searchRunning) { g_searchRunning = true; }
+    ~SearchRun()
+    {
+        if (m_owner) g_searchRunning = false;
+    }
+    SearchRun(const SearchRun&) = delete;
+    SearchRun& operator=(const SearchRun&) = delete;
+    bool Started() const { return m_owner; }
+
+private:
+    bool m_owner;
+};
+
+// The request's site rules; when it carries none, the built-in ones with
+// the stored values over them.
+class Rules {
+public:
+    explicit Rules(const ServerDefinedParam* given)
+    {
+        if (!given) {
+            m_own = std::make_unique<ServerDefinedParam>();
+            m_own->ReadConfigData();
+        }
+        m_rules = given ? given : m_own.get();
+    }
+    const ServerDefinedParam& operator*() const { return *m_rules; }
+    const ServerDefinedParam* operator->() const { return m_rules; }
+
+private:
+    std::unique_ptr<ServerDefinedParam> m_own;
+    const ServerDefinedParam* m_rules;
+};
+
+void Exclaim(const wxString& message)
 {
+    ShowMessageBox(message, _("Message"), wxOK | wxICON_EXCLAMATION);
+}
+
+// Lets the toolkit handle what is waiting (the progress box's Cancel).
+void ServeEventLoop()
+{
+    if (wxTheApp) wxTheApp->Yield(true);
+}
+
+// The keywords a search takes: the first kMaxSearchKeywords, one mask bit
+// each. The main window's status line says when some are dropped.
+wxArrayString UsableKeywords(const wxArrayString* keywords)
+{
+    wxArrayString usable;
+    if (!keywords) return usable;
+    for (size_t k = 0; k < keywords->GetCount() && k < kMaxSearchKeywords; ++k) usable.Add((*keywords)[k]);
+    if (keywords->GetCount() > kMaxSearchKeywords) {
+        const int dropped = static_cast<int>(keywords->GetCount() - kMaxSearchKeywords);
+        if (MainWindowHost* host = FindMainWindowHost()) {
+            host->ShowStatus(wxString::Format(_("Only the first %d keywords are searched; %d more were dropped."),
+                                              static_cast<int>(kMaxSearchKeywords), dropped));
+        }
+    }
+    return usable;
+}
+
+wxString ProgressText(const wxString& keyword, int page, int pages)
+{
+    return wxString::Format(_("Search download for %s   (%d/%d)"), keyword, page, pages);
+}
+
+// Removes a file that may not be there, without a log message.
+void RemoveIfPresent(const wxString& path)
+{
+    if (wxFileExists(path)) wxRemoveFile(path);
+}
+
+// Fetches an http(s) address into path; true when curl ended well. The
+// fetch serves the event loop where this platform allows it.
+bool FetchPage(const wxString& url, const wxString& path, const wxString& extraOptions)
+{
+    RemoveIfPresent(path);
+    if (!IsHttpUrl(url)) return false;
+    const wxString command = SyncCurl() + " -o " + Quoted(path) + extraOptions + " " + Quoted(url);
+    wxString out, err;
+    const int status = Capabilities::SearchFetchServesEventLoop ? ProcLauncherBase::SyncExecuteWX(command, &out, &err)
+                                                                : SyncExecute(command, &out, &err);
+    return status == 0;
+}
+
+// The page as text; empty when the fetch failed. The file is removed.
+wxString FetchPageText(const wxString& url, const wxString& path, const wxString& extraOptions = wxString())
+{
+    wxString text;
+    if (FetchPage(url, path, extraOptions)) GetUTF8Text(path, &text);
+    RemoveIfPresent(path);
+    return text;
+}
+
+// Hands the entries to the store. An entry without an id is dropped; one
+// the store does not take (a known id, whose mask it merged) is freed here.
+// False when the cancel flag was seen before an entry.
+bool StoreEntries(SearchEntries& entries, VideoDB& store, const int& cancelFlag)
+{
+    for (std::unique_ptr<DataEntry>& entry : entries) {
+        if (cancelFlag) return false;
+        if (!entry || entry->vid.empty()) continue;
+        DataEntry* raw = entry.get();
+        store.AddEntry(raw);
+        if (store.FindEntry(raw->vid) == raw) entry.release();
+    }
+    return true;
+}
+
+// A cancelled search leaves the store empty; its result is 0.
+int Cancelled(VideoDB& store)
+{
+    store.DeleteAllData();
     return 0;
 }
 
-int CurlDownloader::get_youtube_video_list(const wxArrayString* /*keywords*/, VideoDB* /*store*/)
+// Logs in with the form in a private file; the jar then holds the
+// session. True when curl ended well and the jar holds a cookie.
+bool NicoSearchLogin(const wxString& loginUrl, const wxString& mail, const wxString& password, const TempFile& jar)
 {
-    return 0;
+    if (!IsHttpUrl(loginUrl)) return false;
+    TempFile form("txt");
+    if (!form.CreatePrivate(FormText({{"mail", mail}, {"password", password}}))) return false;
+    const wxString command = SyncCurl() + " " + Quoted(loginUrl) + " -c " + Quoted(jar.GetValue()) + " -d @" +
+                             Quoted(form.GetValue());
+    wxString out, err;
+    const int status = SyncExecute(command, &out, &err);
+    RemoveIfPresent(form.GetValue());
+    return status == 0 && JarHasCookie(jar.GetValue());
+}
+
+}  // namespace
+
+int CurlDownloader::get_nicovideo_video_list(const wxArrayString* keywords, VideoDB* store, wxString mail,
+                                             wxString password)
+{
+    SearchRun run;
+    if (!run.Started() || !store) return 0;
+    const Rules rules(m_serverParam);
+    TempFile jar("txt");
+    TempFile page("txt");
+    store->DeleteAllData();
+
+    if (!NicoSearchLogin(rules->NicoLoginPattern, mail, password, jar)) {
+        Exclaim(_("NicoNico-Douga Login faled. Please check login setting."));
+        return 0;
+    }
+
+    const int pages = SearchPageCount(rules->Search_Max_Page_Nico);
+    const wxArrayString words = UsableKeywords(keywords);
+    const wxString jarOption = " -b " + Quoted(jar.GetValue());
+    for (size_t k = 0; k < words.GetCount(); ++k) {
+        if (IsBlankSearchText(words[k])) continue;
+        size_t best = 0;
+        for (int p = 1; p <= pages; ++p) {
+            postEvent(ID_CURL_DOWNLOAD_MESSAGE, ProgressText(words[k], p, pages), MSG_STATUS);
+            ServeEventLoop();
+            if (m_cancelFlag) return Cancelled(*store);
+            PauseMs(kNicoPagePauseMs);
+            const wxString text =
+                FetchPageText(NicoSearchUrl(rules->NicoSearchPattern, words[k], p), page.GetValue(), jarOption);
+            NicoResultPage result = ReadNicoResultPage(text, *rules, KeywordMaskBit(k));
+            if (result.idCount == 0) break;
+            if (!result.listsAgree) {
+                Exclaim(_("Download rule may have changed. Please get Update Information."));
+                return 0;
+            }
+            if (!StoreEntries(result.entries, *store, m_cancelFlag)) return Cancelled(*store);
+            if (result.idCount < best) break;
+            best = result.idCount;
+        }
+    }
+    return store->GetHashMapCounts();
+}
+
+int CurlDownloader::get_youtube_video_list(const wxArrayString* keywords, VideoDB* store)
+{
+    SearchRun run;
+    if (!run.Started() || !store) return 0;
+    const Rules rules(m_serverParam);
+    store->DeleteAllData();
+
+    const wxString dataHost = SiteHosts::Get().YouTubeData;
+    const int pages = SearchPageCount(rules->Search_Max_Page);
+    const wxArrayString words = UsableKeywords(keywords);
+    for (size_t k = 0; k < words.GetCount(); ++k) {
+        if (IsBlankSearchText(words[k])) continue;
+        for (int p = 0; p < pages; ++p) {
+            postEvent(ID_CURL_DOWNLOAD_MESSAGE, ProgressText(words[k], p + 1, pages), MSG_STATUS);
+            TempFile feed("xml");
+            ServeEventLoop();
+            if (m_cancelFlag) return Cancelled(*store);
+            const wxString text = FetchPageText(YouTubeFeedUrl(dataHost, words[k], p), feed.GetValue());
+            YouTubeFeedPage result = ReadYouTubeFeed(text, dataHost, KeywordMaskBit(k));
+            if (!StoreEntries(result.entries, *store, m_cancelFlag)) return Cancelled(*store);
+            if (result.entryCount < static_cast<size_t>(kYouTubeFeedPageSize)) break;
+        }
+    }
+    return store->GetHashMapCounts();
 }

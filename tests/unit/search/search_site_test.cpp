@@ -1,0 +1,390 @@
+// The keyword search of both sites with real curl against the fake site:
+// paging, merging of keywords, the NicoNico-Douga login, cancel and the
+// failures the user can meet.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include <wx/timer.h>
+
+#include "../engine/EngineTestSupport.h"
+#include "core/Events.h"
+#include "engine/CurlDownloader.h"
+#include "engine/CurlParam.h"
+#include "engine/ServerDefinedParam.h"
+#include "engine/VideoDB.h"
+
+using namespace enginetest;
+
+namespace {
+
+const char kNicoMail[] = "searcher@example.com";
+const wchar_t kNicoPassword[] = L"p&a+s%s w=\u3042";
+
+// The progress box as the engine sees it: records the progress texts and
+// can act on one of them, as a user pressing Cancel would.
+class ProgressTarget : public wxEvtHandler {
+public:
+    ProgressTarget() { Bind(wxEVT_COMMAND_MENU_SELECTED, &ProgressTarget::OnEvent, this); }
+
+    std::vector<wxString> texts;
+    std::function<void(const wxString&)> onText;
+
+private:
+    void OnEvent(wxCommandEvent& event)
+    {
+        if (event.GetId() != ID_CURL_DOWNLOAD_MESSAGE) return;
+        texts.push_back(event.GetString());
+        if (onText) onText(event.GetString());
+    }
+};
+
+class Search : public ::testing::Test {
+protected:
+    Search() : m_host(&m_mainEvents), m_scopedHost(&m_host)
+    {
+        UseFakeSiteHosts(m_site);
+        // The fake site's own login address for the search.
+        Config->Write("param/NicoLoginPattern",
+                      "https://" + m_site.HostPort("secure.nico.localhost", true) + "/secure/search_login");
+        m_rules = std::make_unique<ServerDefinedParam>();
+        m_rules->ReadConfigData();
+        m_engine = std::make_unique<CurlDownloader>(&m_progress);
+    }
+
+    // Runs one search request the way the search page does.
+    void Run(CurlParam::VideoSiteType site, const std::vector<wxString>& words,
+             const wxString& password = kNicoPassword)
+    {
+        wxArrayString keywords;
+        for (const wxString& w : words) keywords.Add(w);
+        CurlParam param;
+        param.requestKind = 1;
+        param.siteType = site;
+        param.keywords = &keywords;
+        param.videoDB = &m_store;
+        param.nicoMail = kNicoMail;
+        param.nicoPassword = password;
+        param.serverParam = m_rules.get();
+        m_engine->Execute(&param);
+    }
+
+    void SetRule(const char* key, const wxString& value)
+    {
+        Config->Write(key, value);
+        m_rules->ReadConfigData();
+    }
+
+    std::vector<std::string> Requests(const std::vector<std::string>& fragments) const
+    {
+        return m_site.RequestsMatching(fragments);
+    }
+    size_t YouTubeFeeds(const std::string& keyword = "") const
+    {
+        return Requests({"\"/feeds/api/videos\"", "vq=" + keyword}).size();
+    }
+    size_t NicoPages(const std::string& keyword = "") const
+    {
+        return Requests({"\"GET\"", "\"/search/" + keyword}).size();
+    }
+
+    // Arrival times of the result pages, in seconds.
+    std::vector<double> PageTimes() const
+    {
+        std::vector<double> times;
+        const std::regex body("\"body\": \"([0-9.]+)\"");
+        for (const std::string& line : Requests({"\"NOTE\"", "/__search_time"})) {
+            std::smatch m;
+            if (std::regex_search(line, m, body)) times.push_back(std::stod(m[1]));
+        }
+        return times;
+    }
+
+    const DataEntry* Entry(const wxString& id) const { return m_store.FindEntry(id); }
+
+    // Temporary files the search left in the temp folder.
+    static std::vector<std::string> LeftoverTempFiles()
+    {
+        std::vector<std::string> left;
+        if (DIR* d = opendir("temp")) {
+            while (dirent* e = readdir(d)) {
+                const std::string name = e->d_name;
+                if (name.rfind("_tmp.", 0) == 0) left.push_back(name);
+            }
+            closedir(d);
+        }
+        return left;
+    }
+
+    testsupport::ScopedRunDir m_run;
+    testsupport::FakeSite m_site;
+    ScopedConfig m_config;
+    EventRecorder m_mainEvents;
+    RecordingHost m_host;
+    ScopedHost m_scopedHost;
+    ScopedMessageBoxes m_boxes;
+    ProgressTarget m_progress;
+    VideoDB m_store;
+    std::unique_ptr<ServerDefinedParam> m_rules;
+    std::unique_ptr<CurlDownloader> m_engine;
+};
+
+// ---- YouTube ----
+
+TEST_F(Search, YouTubePagesOf50And17)
+{
+    Run(CurlParam::SITE_YOUTUBE, {"sixtyseven"});
+    EXPECT_EQ(m_store.GetHashMapCounts(), 67);
+    // Two pages, no third one.
+    ASSERT_EQ(YouTubeFeeds(), 2u);
+    EXPECT_EQ(Requests({"vq=sixtyseven&start-index=1&max-results=50"}).size(), 1u);
+    EXPECT_EQ(Requests({"vq=sixtyseven&start-index=51&max-results=50"}).size(), 1u);
+    EXPECT_EQ(Requests({"\"/feeds/api/videos\"", "orderby=viewCount&racy=include"}).size(), 2u);
+    // The progress box heard of every page before it was fetched.
+    EXPECT_EQ(m_progress.texts, (std::vector<wxString>{"Search download for sixtyseven   (1/10)",
+                                                       "Search download for sixtyseven   (2/10)"}));
+    EXPECT_TRUE(m_boxes.boxes.empty());
+    EXPECT_TRUE(LeftoverTempFiles().empty());
+}
+
+TEST_F(Search, YouTubeEntryFields)
+{
+    Run(CurlParam::SITE_YOUTUBE, {"fields"});
+    const DataEntry* e = Entry("v900");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->title, "Fish &amp; Chips");
+    EXPECT_EQ(e->duration, "185");
+    EXPECT_EQ(e->refcounts, "3000000000");
+    EXPECT_EQ(e->pubdate, "1242086400");
+    EXPECT_EQ(e->description, "All about fish");
+    EXPECT_EQ(e->thumbnail, "http://page.localhost:" + std::to_string(m_site.HttpPort()) + "/_thumbs/red.png");
+    EXPECT_EQ(e->keyword_mask, 1);
+    EXPECT_EQ(e->dl_flag, 0);
+}
+
+TEST_F(Search, OverlappingKeywordsMergeTheirMasks)
+{
+    for (auto site : {CurlParam::SITE_YOUTUBE, CurlParam::SITE_NICONICO}) {
+        SCOPED_TRACE(site);
+        Run(site, {"red", "blue"});
+        const wxString prefix = site == CurlParam::SITE_YOUTUBE ? "v00" : "sm";
+        ASSERT_EQ(m_store.GetHashMapCounts(), 15);
+        ASSERT_NE(Entry(prefix + "0"), nullptr);
+        EXPECT_EQ(Entry(prefix + "0")->keyword_mask, 1);
+        EXPECT_EQ(Entry(prefix + "5")->keyword_mask, 3);
+        EXPECT_EQ(Entry(prefix + "9")->keyword_mask, 3);
+        EXPECT_EQ(Entry(site == CurlParam::SITE_YOUTUBE ? wxString("v014") : wxString("sm14"))->keyword_mask, 2);
+        // AND shows what both found; "default" and OR show everything.
+        EXPECT_EQ(m_store.HashMap2List(1, 2), 5);
+        EXPECT_EQ(m_store.HashMap2List(2, 2), 15);
+        EXPECT_EQ(m_store.HashMap2List(0, 2), 15);
+    }
+}
+
+TEST_F(Search, EntryWithoutIdIsNeverStored)
+{
+    Run(CurlParam::SITE_YOUTUBE, {"noid"});
+    EXPECT_EQ(m_store.GetHashMapCounts(), 2);
+    EXPECT_EQ(Entry(""), nullptr);
+    EXPECT_NE(Entry("v700"), nullptr);
+    EXPECT_NE(Entry("v702"), nullptr);
+}
+
+TEST_F(Search, KeywordsAreSentUrlEncoded)
+{
+    Run(CurlParam::SITE_YOUTUBE, {L"\u3042"});
+    EXPECT_EQ(m_store.GetHashMapCounts(), 4);
+    EXPECT_EQ(Requests({"vq=%E3%81%82&start-index=1"}).size(), 1u);
+
+    Run(CurlParam::SITE_NICONICO, {L"\u3042"});
+    EXPECT_EQ(m_store.GetHashMapCounts(), 4);
+    EXPECT_EQ(Requests({"\"/search/%E3%81%82\"", "page=1&sort=v&order=d"}).size(), 1u);
+}
+
+TEST_F(Search, KeywordsAfterThe32ndAreDropped)
+{
+    std::vector<wxString> words;
+    for (int i = 0; i < 33; ++i) words.push_back(wxString::Format("none%d", i));
+    words[31] = "red";  // the 32nd keyword still counts, with the top bit
+    words[32] = "blue";
+    Run(CurlParam::SITE_YOUTUBE, words);
+    EXPECT_EQ(YouTubeFeeds(), 32u);
+    EXPECT_EQ(YouTubeFeeds("blue"), 0u);
+    ASSERT_EQ(m_store.GetHashMapCounts(), 10);
+    EXPECT_EQ(static_cast<uint32_t>(Entry("v000")->keyword_mask), 0x80000000u);
+    EXPECT_EQ(m_store.HashMap2List(0, 32), 10);
+    ASSERT_EQ(m_host.status.size(), 1u);
+    EXPECT_EQ(m_host.status[0], "Only the first 32 keywords are searched; 1 more were dropped.");
+}
+
+TEST_F(Search, PageCountRulesLimitAndClamp)
+{
+    SetRule("param/Search_Max_Page", "1");
+    Run(CurlParam::SITE_YOUTUBE, {"sixtyseven"});
+    EXPECT_EQ(m_store.GetHashMapCounts(), 50);
+    EXPECT_EQ(YouTubeFeeds(), 1u);
+
+    // Not a number: no page, an empty result.
+    SetRule("param/Search_Max_Page", "many");
+    Run(CurlParam::SITE_YOUTUBE, {"sixtyseven"});
+    EXPECT_EQ(m_store.GetHashMapCounts(), 0);
+    EXPECT_EQ(YouTubeFeeds(), 1u);
+}
+
+TEST_F(Search, CancelBetweenPagesLeavesTheStoreEmpty)
+{
+    m_progress.onText = [&](const wxString& text) {
+        if (text.Contains("(2/")) m_engine->Cancel();
+    };
+    Run(CurlParam::SITE_YOUTUBE, {"sixtyseven", "red"});
+    EXPECT_EQ(m_store.GetHashMapCounts(), 0);
+    // The second page was never fetched, nor the second keyword.
+    EXPECT_EQ(YouTubeFeeds(), 1u);
+    EXPECT_TRUE(m_engine->IsCancelled());
+    EXPECT_TRUE(LeftoverTempFiles().empty());
+}
+
+TEST_F(Search, CancelDuringAFetchStoresNoEntryOfIt)
+{
+    // The fetch serves the event loop: a Cancel pressed while the slow page
+    // is on its way is seen before the page's first entry.
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { m_engine->Cancel(); });
+    m_progress.onText = [&](const wxString&) { timer.StartOnce(300); };
+    Run(CurlParam::SITE_YOUTUBE, {"slow"});
+    EXPECT_EQ(YouTubeFeeds("slow"), 1u);
+    EXPECT_EQ(m_store.GetHashMapCounts(), 0);
+}
+
+TEST_F(Search, SecondSearchCannotStartWhileOneRuns)
+{
+    VideoDB other;
+    int nested = -1;
+    m_progress.onText = [&](const wxString&) {
+        if (nested != -1) return;
+        wxArrayString words;
+        words.Add("blue");
+        nested = m_engine->get_youtube_video_list(&words, &other);
+    };
+    Run(CurlParam::SITE_YOUTUBE, {"red"});
+    EXPECT_EQ(nested, 0);
+    EXPECT_EQ(other.GetHashMapCounts(), 0);
+    EXPECT_EQ(YouTubeFeeds("blue"), 0u);
+    EXPECT_EQ(m_store.GetHashMapCounts(), 10);
+}
+
+// ---- NicoNico-Douga ----
+
+TEST_F(Search, NicoPagesOf30And30And20)
+{
+    Run(CurlParam::SITE_NICONICO, {"thirty"});
+    EXPECT_EQ(m_store.GetHashMapCounts(), 80);
+    // The third page had fewer ids than the best: no fourth request.
+    EXPECT_EQ(NicoPages("thirty"), 3u);
+    EXPECT_EQ(Requests({"\"/search/thirty\"", "page=4"}).size(), 0u);
+    EXPECT_NE(Entry("sm1319"), nullptr);
+    EXPECT_EQ(m_progress.texts.back(), "Search download for thirty   (3/5)");
+
+    // Pages 30 and then 40 both lead to a further page.
+    Run(CurlParam::SITE_NICONICO, {"grow"});
+    EXPECT_EQ(m_store.GetHashMapCounts(), 70);
+    EXPECT_EQ(NicoPages("grow"), 3u);
+}
+
+TEST_F(Search, NicoPagesComeAtLeastASecondApart)
+{
+    Run(CurlParam::SITE_NICONICO, {"thirty"});
+    const std::vector<double> times = PageTimes();
+    ASSERT_EQ(times.size(), 3u);
+    for (size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 1.0) << i;
+}
+
+TEST_F(Search, NicoEntryFields)
+{
+    Run(CurlParam::SITE_NICONICO, {"fields"});
+    const DataEntry* e = Entry("sm900");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->title, "Fish &amp; Chips");
+    EXPECT_EQ(e->refcounts, "1234567");
+    EXPECT_EQ(e->duration, "185");
+    EXPECT_EQ(e->pubdate, "1242086400");
+    EXPECT_EQ(e->description, "");
+    EXPECT_EQ(e->thumbnail, "http://page.localhost:" + std::to_string(m_site.HttpPort()) + "/_thumbs/green.png");
+}
+
+TEST_F(Search, NicoLoginFormTravelsInAPrivateFile)
+{
+    Run(CurlParam::SITE_NICONICO, {"red"});
+    EXPECT_EQ(m_store.GetHashMapCounts(), 10);
+    const auto logins = Requests({"\"POST\"", "/secure/search_login"});
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_NE(logins[0].find("\"body\": \"mail=searcher%40example.com&password=p%26a%2Bs%25s+w%3D%E3%81%82\""),
+              std::string::npos)
+        << logins[0];
+    EXPECT_EQ(Requests({"/__search_login_argv", "\"body\": \"clean\""}).size(), 1u);
+    // The pages carried the session from the jar.
+    EXPECT_EQ(Requests({"\"/search/red\"", "\"user_session\": \"search-ok\""}).size(), 2u);
+    EXPECT_TRUE(LeftoverTempFiles().empty());
+}
+
+TEST_F(Search, NicoLoginFailureFetchesNoPage)
+{
+    Run(CurlParam::SITE_NICONICO, {"red"}, "wrong");
+    EXPECT_EQ(m_store.GetHashMapCounts(), 0);
+    EXPECT_EQ(NicoPages(), 0u);
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0], "NicoNico-Douga Login faled. Please check login setting.");
+    EXPECT_EQ(m_boxes.captions[0], "Message");
+    EXPECT_TRUE(LeftoverTempFiles().empty());
+
+    // A login address that does not answer fails the same way.
+    SetRule("param/NicoLoginPattern", "https://secure.nico.localhost:1/secure/search_login");
+    m_boxes.boxes.clear();
+    wxArrayString words;
+    words.Add("red");
+    EXPECT_EQ(m_engine->get_nicovideo_video_list(&words, &m_store, kNicoMail, kNicoPassword), 0);
+    EXPECT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(NicoPages(), 0u);
+}
+
+TEST_F(Search, NicoCountMismatchKeepsEarlierPages)
+{
+    wxArrayString words;
+    words.Add("mismatch");
+    words.Add("red");
+    EXPECT_EQ(m_engine->get_nicovideo_video_list(&words, &m_store, kNicoMail, kNicoPassword), 0);
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0], "Download rule may have changed. Please get Update Information.");
+    // The first page's 30 entries stay; the search ended there.
+    EXPECT_EQ(m_store.GetHashMapCounts(), 30);
+    EXPECT_EQ(NicoPages("red"), 0u);
+}
+
+TEST_F(Search, NicoZeroPagesRunsOnlyTheLogin)
+{
+    SetRule("param/Search_Max_Page_Nico", "0");
+    Run(CurlParam::SITE_NICONICO, {"red"});
+    EXPECT_EQ(Requests({"\"POST\"", "/secure/search_login"}).size(), 1u);
+    EXPECT_EQ(NicoPages(), 0u);
+    EXPECT_EQ(m_store.GetHashMapCounts(), 0);
+    EXPECT_TRUE(m_boxes.boxes.empty());
+}
+
+TEST_F(Search, NicoCancelLeavesTheStoreEmpty)
+{
+    m_progress.onText = [&](const wxString& text) {
+        if (text.Contains("(2/")) m_engine->Cancel();
+    };
+    Run(CurlParam::SITE_NICONICO, {"thirty"});
+    EXPECT_EQ(NicoPages("thirty"), 1u);
+    EXPECT_EQ(m_store.GetHashMapCounts(), 0);
+}
+
+}  // namespace
