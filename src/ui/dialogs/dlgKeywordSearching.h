@@ -8,16 +8,16 @@
 #include <wx/dialog.h>
 #include <wx/stattext.h>
 
-enum {
-    ID_DLGKEYWORDSEARCHING = 10045,
-    ID_BUTTON_SEARCH_CANCEL = 10048,
-};
-
 class dlgKeywordSearching : public wxDialog {
     wxDECLARE_DYNAMIC_CLASS(dlgKeywordSearching);
     wxDECLARE_EVENT_TABLE();
 
 public:
+    enum {
+        ID_DLGKEYWORDSEARCHING = 10045,
+        ID_BUTTON_SEARCH_CANCEL = 10048,
+    };
+
     dlgKeywordSearching();
     dlgKeywordSearching(wxWindow* parent, wxWindowID id, const wxString& caption,
                         const wxPoint& pos, const wxSize& size, long style);
