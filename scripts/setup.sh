@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config gettext
   libwxgtk3.2-dev libonig-dev libsecret-1-dev
   googletest libgtest-dev libgmock-dev
-  curl libc-bin ffmpeg procps python3 openssl
+  curl libc-bin ffmpeg procps python3 openssl libssl-dev groff
   xvfb xauth xdg-utils dbus dbus-x11 gnome-keyring libglib2.0-bin
   imagemagick fonts-dejavu-core chromium
 )
