@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,6 +110,8 @@ FakeSite::FakeSite()
     std::string script = SourceDir() + "/tests/fakes/fake_site.py";
     m_pid = fork();
     if (m_pid == 0) {
+        // The server ends with the test program, even when the test crashes.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         dup2(pipeFd[1], 1);
         close(pipeFd[0]);
         close(pipeFd[1]);
