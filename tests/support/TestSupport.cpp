@@ -191,6 +191,7 @@ void PrepareTestEnvironment()
     setenv("LANG", "C.UTF-8", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("TZ", "UTC", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);  // no accessibility bus under Xvfb
     tzset();
     for (const char* v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
                           "no_proxy", "NO_PROXY"})
