@@ -235,13 +235,15 @@ wxString FFmpegConverter::GetConvertProgress(double* percent, int* seconds)
 
 wxString FFmpegConverter::KeepAspect16(const wxString& command, const wxString& inputFile)
 {
-    long srcW = 0, srcH = 0;
-    GetFFMpegSize(inputFile, &srcW, &srcH);
-
     wxString wText = OnigRegGetMatch(kSizeOptionPattern, command, 1);
     wxString hText = OnigRegGetMatch(kSizeOptionPattern, command, 2);
     long w = ToLong(wText), h = ToLong(hText);
-    if (wText.empty() || srcW == 0 || srcH == 0 || w == 0 || h == 0) return command;
+    // Without a target size there is nothing to keep, and no need to probe.
+    if (wText.empty() || w == 0 || h == 0) return command;
+
+    long srcW = 0, srcH = 0;
+    GetFFMpegSize(inputFile, &srcW, &srcH);
+    if (srcW == 0 || srcH == 0) return command;
 
     long newW = w, newH = h;
     if (static_cast<double>(h) / w < static_cast<double>(srcH) / srcW)
