@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
+#include <wx/log.h>
 
 #include "TestSupport.h"
 
@@ -35,6 +36,9 @@ int main(int argc, char** argv)
     if (!wxEntryStart(argc, argv)) return 2;
     if (!wxTheApp->CallOnInit()) return 2;
     wxSetAssertHandler(FailOnAssert);
+    // Logged errors go to standard error: a modal log window would hang the
+    // program at exit with no one to close it.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     int rc;
     {
         wxGUIEventLoop loop;
