@@ -19,6 +19,18 @@ public:
     virtual Status Read(const wxString& site, wxString* password) = 0;
     virtual Status Write(const wxString& site, const wxString& password) = 0;
     virtual Status Remove(const wxString& site) = 0;
+
+    // True the first time it is asked, false ever after, so that the user is
+    // told only once that no store answers.
+    bool FirstUnavailableNotice()
+    {
+        bool first = !m_noticeGiven;
+        m_noticeGiven = true;
+        return first;
+    }
+
+private:
+    bool m_noticeGiven = false;
 };
 
 // The site names of the entries.

@@ -1,0 +1,66 @@
+#include "PellavoApp.h"
+
+#include <wx/filename.h>
+#include <wx/snglinst.h>
+
+#include "core/Events.h"
+#include "core/MessageBox.h"
+#include "ui/main/AppStartup.h"
+#include "ui/main/frmMain.h"
+
+wxIMPLEMENT_APP_NO_MAIN(PellavoApp);
+wxIMPLEMENT_CLASS(PellavoApp, wxApp);
+
+wxBEGIN_EVENT_TABLE(PellavoApp, wxApp)
+wxEND_EVENT_TABLE()
+
+namespace {
+// What main returns when OnInit refused to start (-1: it did not refuse).
+int g_refusedStatus = -1;
+}  // namespace
+
+PellavoApp::PellavoApp() { Init(); }
+
+PellavoApp::~PellavoApp() = default;
+
+void PellavoApp::Init() {}
+
+bool PellavoApp::OnInit()
+{
+    AppArgv0 = argc > 0 ? wxString(argv[0]) : wxString();
+    wxString folder = wxFileName(AppArgv0).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+    wxString name;
+    if (!AppStartup::FindApplicationName(folder, &name)) {
+        ShowMessageBox("Please don't change the application name from Pellavo.", "Message", wxOK | wxCENTRE);
+        g_refusedStatus = 0;
+        return false;
+    }
+    AppStartup::EnterExecutableFolder();
+    AppStartup::SetUpCatalog();
+    AppStartup::RegisterImageHandlers();
+
+    // Two instances would share the temp folder, the relay script and the
+    // settings file.
+    m_instanceLock = AppStartup::TakeInstanceLock();
+    if (!m_instanceLock) {
+        ShowMessageBox(_("Strimora2 is already running."), _("Message"), wxOK | wxICON_INFORMATION | wxCENTRE);
+        g_refusedStatus = 1;
+        return false;
+    }
+    AppStartup::RemoveStaleTempFiles();
+
+    auto* window = new frmMain(nullptr, ID_FRMMAIN, _("Strimora2"), wxDefaultPosition, wxSize(700, 500),
+                               wxDEFAULT_FRAME_STYLE);
+    window->Show(true);
+    return true;
+}
+
+int PellavoApp::OnExit() { return wxApp::OnExit(); }
+
+int main(int argc, char** argv)
+{
+    // Before the toolkit converts the command line.
+    AppStartup::MakeCharacterTypeUtf8();
+    int status = wxEntry(argc, argv);
+    return g_refusedStatus >= 0 ? g_refusedStatus : status;
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <wx/string.h>
+
+// The settings object Config: a wxFileConfig with the application name
+// "strimora2", so the user's file is "~/.strimora2" (mode 0600); a
+// system-wide file of that name supplies keys the user's file lacks. Text is
+// UTF-8 and environment variables in values are never expanded.
+namespace SettingsFile {
+
+// Creates Config. An unreadable file counts as empty.
+void Open();
+// Deletes Config, which writes the user's file; failures are not reported.
+void Close();
+bool IsOpen();
+
+// The user's file.
+wxString LocalPath();
+
+// The stored text of key; empty when the key is missing.
+wxString ReadText(const wxString& key);
+bool Has(const wxString& key);
+// The stored text, or fallback when the key is missing or empty.
+wxString ReadOr(const wxString& key, const wxString& fallback);
+void Write(const wxString& key, const wxString& value);
+
+// The number the text starts with: its leading decimal digits, 0 when it
+// has none ("3abc" is 3, "-1" and "" are 0).
+long LeadingNumber(const wxString& text);
+
+}  // namespace SettingsFile

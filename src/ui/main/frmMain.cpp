@@ -1,0 +1,448 @@
+// The main window: construction and the start-up sequence, the static event
+// table, the close guard and the shut-down sequence.
+#include "ui/main/frmMain.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/evtloop.h>
+#include <wx/ffile.h>
+#include <wx/fileconf.h>
+#include <wx/filefn.h>
+#include <wx/grid.h>
+#include <wx/log.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include "convert/FFmpegConverter.h"
+#include "convert/ReadTransCoding.h"
+#include "core/AppVersion.h"
+#include "core/Config.h"
+#include "core/CurlCommon.h"
+#include "core/Events.h"
+#include "core/MessageBox.h"
+#include "core/Paths.h"
+#include "core/ProcLauncherBase.h"
+#include "core/ShellQuote.h"
+#include "core/SyncExecute.h"
+#include "core/TempFile.h"
+#include "core/TextHelpers.h"
+#include "core/WatcherRegistry.h"
+#include "engine/CurlDownloader.h"
+#include "engine/KeywordDB.h"
+#include "engine/ServerDefinedParam.h"
+#include "engine/SiteHosts.h"
+#include "engine/VideoDB.h"
+#include "ui/dialogs/dlgKeywordSearching.h"
+#include "ui/main/AppUrls.h"
+#include "ui/main/BrowserIntegration.h"
+#include "ui/main/SettingRecords.h"
+#include "ui/main/SettingsFile.h"
+
+wxIMPLEMENT_CLASS(frmMain, wxFrame);
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(frmMain, wxFrame)
+    EVT_SIZE(frmMain::OnSize)
+    EVT_BUTTON(ID_BUTTON_ADD_LINKS_FROM_PAGE, frmMain::OnButtonAddLinksFromPageClick)
+    EVT_NOTEBOOK_PAGE_CHANGED(ID_NOTEMAIN, frmMain::OnNoteMainPageChanged)
+    EVT_BUTTON(ID_BUTTON_SYNC_BROWSER, frmMain::OnButtonSyncBrowserClick)
+    EVT_CHECKBOX(ID_CHECK_SYNC, frmMain::OnCheckSyncClick)
+    EVT_BUTTON(ID_BUTTON_SYNC_BROWSER2, frmMain::OnButtonSyncBrowser2Click)
+    EVT_CHECKBOX(ID_CHECK_SYNC2, frmMain::OnCheckSync2Click)
+    EVT_BUTTON(ID_BUTTON_ADD_BATCH_DOWNLOAD_LIST, frmMain::OnButtonAddBatchDownloadListClick)
+    EVT_BUTTON(ID_BUTTON_CLEAR, frmMain::OnButtonClearClick)
+    EVT_COMBOBOX(ID_COMBOBOX_SEARCH_WORDS, frmMain::OnComboboxSearchWordsSelected)
+    EVT_CHOICE(ID_CHOICE_SPACE_CHAR, frmMain::OnChoiceSpaceCharSelected)
+    EVT_BUTTON(ID_BUTTON_SEARCH_NICO, frmMain::OnButtonStartSearchClick)
+    EVT_BUTTON(ID_BUTTON_SEARCH_YOUTUBE, frmMain::OnButtonStartSearchClick)
+    EVT_CHOICE(ID_CHOICE_SORT, frmMain::OnChoiceSortSelected)
+    EVT_CHOICE(ID_CHOICE_BATCH_DOWNLOAD_COUNTS, frmMain::OnChoiceBatchDownloadCountsSelected)
+    EVT_GRID_CELL_LEFT_CLICK(frmMain::OnCellLeftClick)
+    EVT_GRID_CELL_LEFT_DCLICK(frmMain::OnLeftDClick)
+    EVT_BUTTON(ID_BUTTON_FOLDER_SELECT, frmMain::OnButtonFolderSelectClick)
+    EVT_BUTTON(ID_BUTTON_MOVIE_PLAY, frmMain::OnBitmapbuttonMovieplayClick)
+    EVT_CHOICE(ID_CHOICE_OUTPUT_FORMAT, frmMain::OnChoiceOutputFormatSelected)
+    EVT_BUTTON(ID_BUTTON_CANCEL, frmMain::OnButtonCancelClick)
+    EVT_BUTTON(ID_BUTTON_START, frmMain::OnButtonStartClick)
+    EVT_MENU(ID_MENUITEM_YOUTUBE_LOGIN_SETTING, frmMain::OnMenuitemYoutubeLoginSettingClick)
+    EVT_MENU(ID_MENUITEM_NICO_LOGIN_SETTING, frmMain::OnMenuitemNicoLoginSettingClick)
+    EVT_MENU(ID_MENUITEM_DIGEST_PHOTO, frmMain::OnMenuiteDigestPhotoClick)
+    EVT_MENU(ID_MENUITEM_PROXY, frmMain::OnMenuitemProxyClick)
+    EVT_MENU(ID_MENUITEM_INITIALIZE_SETTING, frmMain::OnMenuitemInitializeSettingClick)
+    EVT_MENU(ID_MENUITEM_QUIT, frmMain::OnMenuitemQuitClick)
+    EVT_MENU(ID_MENUITEM_MANUAL, frmMain::OnMenuitemManualClick)
+    EVT_MENU(ID_MENUITEM_SUPPORT, frmMain::OnMenuitemSupportClick)
+    EVT_MENU(ID_MENUITEM_UPDATE, frmMain::OnMenuitemUpdateClick)
+    EVT_MENU(wxID_ABOUT, frmMain::OnAboutClick)
+    EVT_MENU(ID_FFMPEG_CONVERT_START, frmMain::OnFFMpegConvertStart)
+    EVT_MENU(ID_FFMPEG_CONVERT_COMPLETE, frmMain::OnFFMpegConvertComplete)
+    EVT_MENU(ID_FFMPEG_CONVERT_ERROR, frmMain::OnFFMpegConvertError)
+    EVT_MENU(ID_FFMPEG_CONVERT_MESSAGE, frmMain::OnFFMpegConvertMessage)
+    EVT_MENU(ID_FFMPEG_CONVERT_EXIT, frmMain::OnFFMpegConvertExit)
+    EVT_MENU(ID_CURL_DOWNLOAD_START, frmMain::OnCurlDownloadStart)
+    EVT_MENU(ID_CURL_DOWNLOAD_COMPLETE, frmMain::OnCurlDownloadComplete)
+    EVT_MENU(ID_CURL_DOWNLOAD_ERROR, frmMain::OnCurlDownloadError)
+    EVT_MENU(ID_CURL_DOWNLOAD_MESSAGE, frmMain::OnCurlDownloadMessage)
+    EVT_MENU(ID_CURL_DOWNLOAD_EXIT, frmMain::OnCurlDownloadExit)
+    EVT_MENU(ID_CURL_DOWNLOAD_CANCEL, frmMain::OnButtonCancelClick)
+    EVT_MENU(ID_YOUTUBE_CHECK_HD, frmMain::OnYouTubeCheckHD)
+    EVT_MENU(ID_CURL_DOWNLOAD_TIMER, frmMain::OnCurlDownloadTimer)
+    EVT_MENU(ID_FFMPEG_CONVERT_TIMER, frmMain::OnFFmpegConvertTimer)
+    EVT_MENU(ID_KEYWORD_SEARCH_CANCEL, frmMain::OnKeywordSearchCancel)
+    // Not one of the routed controls: the guard that defers a close while a
+    // nested event loop runs.
+    EVT_CLOSE(frmMain::OnCloseWindow)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+namespace {
+
+// How long a deferred close waits before it looks again.
+constexpr int kCloseRetryMs = 250;
+
+// Writes the folder of the executable into "~/.pellavo2", for outside tools.
+void WriteExecutableFolderFile(const wxString& home, const wxString& folder)
+{
+    wxString path = AddSep(home) + ".pellavo2";
+    wxLogNull quiet;
+    wxRemoveFile(path);
+    wxFFile file(path, "wb");
+    if (!file.IsOpened()) return;
+    file.Write(folder + "\n", wxConvUTF8);
+}
+
+// Fetches url into path with curl, through a temporary file that is renamed
+// into place only when the transfer succeeded.
+bool FetchFile(const wxString& url, const wxString& path)
+{
+    TempFile temp("txt");
+    wxString command = CurlCommon() + CurlProtoOptions() + CurlTimeoutOptions() + "-f -s -o \"" +
+                       EscapeForDoubleQuotes(temp.GetValue()) + "\" \"" + EscapeForDoubleQuotes(url) + "\"";
+    wxString out, err;
+    if (SyncExecute(command, &out, &err) != 0 || !wxFileExists(temp.GetValue())) return false;
+    wxLogNull quiet;
+    return wxRenameFile(temp.GetValue(), path, true);
+}
+
+}  // namespace
+
+frmMain::frmMain() : m_closeRetry(this)
+{
+    InitMembers();
+    Init();
+}
+
+frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos, const wxSize& size,
+                 long style)
+    : m_closeRetry(this)
+{
+    wxUnusedVar(caption);
+    // 1-4. Members, settings object, control pointers, the frame itself.
+    InitMembers();
+    PROXY.clear();
+    SettingsFile::Open();
+    SiteHosts::Load();
+    LoadAppUrls();
+    Init();
+    Create(parent, id, _("Strimora2"), pos, size, style);
+    // 5-10. Owned objects.
+    CreateOwnedObjects();
+    // 11. Fixed choices.
+    FillFixedChoices();
+    // 12-13. Folders and the link rules.
+    EnsureRunFolders();
+    BootstrapLinkRules();
+    // 14. Colours.
+    SetBackgroundColour(m_NoteMain->GetBackgroundColour());
+    m_TextMovieInfo->SetBackgroundColour(m_NoteMain->GetBackgroundColour());
+    // 15-16. Site rules and settings.
+    m_ServerDefinedParam->ReadConfigData();
+    ReadSettings();
+    // 17. Visibility.
+    m_CheckDigestPhoto->Show(true);
+    m_BitmapLogo->Show(true);
+    m_BitmapLogoPSP->Show(false);
+    m_BitmapLogoiPod->Show(false);
+    m_SizerFrame->SetSizeHints(this);
+    // 18-20. Stored search result, keyword history, grid size.
+    RestoreStoredSearchResult();
+    m_KeywordDB = new KeywordDB(m_ComboboxSearchWords);
+    m_GridResult->SetMinSize(wxSize(620, 200));
+    if (wxWindow* page = m_GridResult->GetParent()) page->Fit();
+    m_SizerFrame->SetSizeHints(this);
+    // 21. Show the window.
+    Show(true);
+    m_BitmapHD->Show(false);
+    Layout();
+    ApplyDefaultButtonRule();
+    // 22. Version check. Without an update server it stays silent.
+    wxString storedVersion = SettingsFile::ReadText("param/Version");
+    if (storedVersion != m_AppVersion->GetRegString() && !UpdateURL.empty()) UpdateProc();
+    // 23-25. Home-folder file, arguments, browser sync.
+    WriteHomeFolderFile();
+    TakeStartArguments();
+    m_SyncTimer = new SyncTimer(m_Watchers.get(), m_CheckSync, m_TextURL, m_TextURL2, m_StaticTitle, m_StaticTitle2);
+}
+
+bool frmMain::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos, const wxSize& size,
+                     long style)
+{
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
+    if (!wxFrame::Create(parent, id, caption, pos, size, style)) return false;
+    CreateControls();
+    if (GetSizer()) GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
+    m_TextURL->SetDropTarget(new DnDText(this));
+    m_TextURL2->SetDropTarget(new DnDText(this));
+    m_TextLiteURL->SetDropTarget(new DnDText(this));
+    m_TextBatchList->SetDropTarget(new DnDTextBatch(this));
+    EnableGUI(true);
+    return true;
+}
+
+void frmMain::InitMembers()
+{
+    m_AppVersion = nullptr;
+    m_QueueIndex = 0;
+    m_VideoDB = nullptr;
+    m_KeywordDB = nullptr;
+    m_KeywordCount = 0;
+    m_Cancelled = 0;
+    m_SearchingDialog = nullptr;
+    m_Downloader = nullptr;
+    m_SearchDownloader = nullptr;
+    m_Converter = nullptr;
+    m_TransCoding = nullptr;
+    m_ServerDefinedParam = nullptr;
+    m_NicoLoginParam = nullptr;
+    m_YoutubeLoginParam = nullptr;
+    m_DigestParam = nullptr;
+    m_NetworkParam = nullptr;
+    m_SyncTimer = nullptr;
+    m_Mode = CurlParam::DM_SIMPLE;
+    m_SearchSite = 0;
+    m_Watchers = std::make_unique<WatcherRegistry>();
+    m_closeRetry.Bind(wxEVT_TIMER, &frmMain::RetryPendingClose, this);
+}
+
+void frmMain::Init()
+{
+    m_MenuFile = nullptr;
+    m_MenuHelp = nullptr;
+    m_SizerFrame = nullptr;
+    m_SizerBody = nullptr;
+    m_SizerLiteURL = nullptr;
+    m_ButtonAddLinksFromPage = nullptr;
+    m_BitmapLogo = nullptr;
+    m_BitmapLogoPSP = nullptr;
+    m_BitmapLogoiPod = nullptr;
+    m_NoteMain = nullptr;
+    m_StaticTitle = nullptr;
+    m_TextURL = nullptr;
+    m_ButtonSyncBrowser = nullptr;
+    m_CheckSync = nullptr;
+    m_TextMovieInfo = nullptr;
+    m_StaticTitle2 = nullptr;
+    m_TextURL2 = nullptr;
+    m_ButtonSyncBrowser2 = nullptr;
+    m_CheckSync2 = nullptr;
+    m_ButtonAddBatchDownloadList = nullptr;
+    m_TextBatchList = nullptr;
+    m_ButtonClear = nullptr;
+    m_ComboboxSearchWords = nullptr;
+    m_ChoiceSpaceChar = nullptr;
+    m_ButtonSearchNico = nullptr;
+    m_BitmapSearchNicoMark = nullptr;
+    m_ButtonSearchYouTube = nullptr;
+    m_BitmapSearchYouTubeMark = nullptr;
+    m_ChoiceSort = nullptr;
+    m_ChoiceBatchDownloadCounts = nullptr;
+    m_StaticHits = nullptr;
+    m_BitmapThumbnail = nullptr;
+    m_GridResult = nullptr;
+    m_TextLiteURL = nullptr;
+    m_TextOutputFolder = nullptr;
+    m_ButtonFolderSelect = nullptr;
+    m_ButtonMoviePlay = nullptr;
+    m_ChoiceOutputFormat = nullptr;
+    m_ChoiceFileNameFormat = nullptr;
+    m_BitmapHD = nullptr;
+    m_ChoiceYouTubeQuality = nullptr;
+    m_ButtonCancel = nullptr;
+    m_ButtonStart = nullptr;
+    m_CheckSaveFLV = nullptr;
+    m_CheckKeepAspect = nullptr;
+    m_CheckDigestPhoto = nullptr;
+    m_StatusBar = nullptr;
+}
+
+void frmMain::CreateOwnedObjects()
+{
+    m_AppVersion = new AppVersion(1, 3, 3);
+    m_AppVersion->SetBuildString("001");
+    m_SearchingDialog = new dlgKeywordSearching(this, ID_DLG_KEYWORD_SEARCHING, wxEmptyString, wxDefaultPosition,
+                                                wxSize(500, 130), wxCAPTION | wxTAB_TRAVERSAL);
+    m_VideoDB = new VideoDB;
+    m_OutputFile.clear();
+    m_TransCoding = new ReadTransCoding("./cores_macosx/Transcoding.ini");
+    m_Downloader = new CurlDownloader(this);
+    m_SearchDownloader = new CurlDownloader(m_SearchingDialog);
+    m_Converter = new FFmpegConverter(this);
+    m_ServerDefinedParam = new ServerDefinedParam;
+    m_SearchSite = 0;
+}
+
+void frmMain::FillFixedChoices()
+{
+    for (unsigned i = 0; i < m_TransCoding->Count(); ++i)
+        m_ChoiceOutputFormat->Append(m_TransCoding->GetValueString(i, "Title"));
+    if (!m_ChoiceOutputFormat->IsEmpty()) m_ChoiceOutputFormat->SetSelection(0);
+
+    const wxString nameRules[] = {_("Video Title"), _("Video Title (n)"), _("Video Title (id)"), _("VideoID"),
+                                  _("DateTime")};
+    m_ChoiceFileNameFormat->Append(WXSIZEOF(nameRules), nameRules);
+    m_ChoiceFileNameFormat->SetSelection(0);
+
+    const wxString qualities[] = {_("YouTubeFLV"), _("YouTubeMP4"), _("YouTubeHD"), _("YouTubeFULLHD")};
+    m_ChoiceYouTubeQuality->Append(WXSIZEOF(qualities), qualities);
+}
+
+void frmMain::BootstrapLinkRules()
+{
+    wxString path = AddSep(DataDir()) + "rules.txt";
+    if (wxFileExists(path)) return;
+    if (!RulesURL.empty() && FetchFile(RulesURL, path)) return;
+    wxLogNull quiet;
+    if (wxFileExists("rules.txt")) wxCopyFile("rules.txt", path, true);
+}
+
+void frmMain::RestoreStoredSearchResult()
+{
+    m_SearchSite = m_VideoDB->Load() == "niconico" ? CurlParam::SITE_NICONICO : CurlParam::SITE_YOUTUBE;
+    ViewSearchDataGrid();
+}
+
+void frmMain::WriteHomeFolderFile() { WriteExecutableFolderFile(wxGetHomeDir(), ExecutableDir()); }
+
+void frmMain::TakeStartArguments()
+{
+    if (!wxTheApp || wxTheApp->argc != 3) return;
+    wxString url = wxTheApp->argv[1];
+    wxString title = wxTheApp->argv[2];
+    m_TextURL->ChangeValue(url);
+    m_StaticTitle->SetLabelText(title);
+    postEventWithString(ID_YOUTUBE_CHECK_HD, url);
+    m_NoteMain->ChangeSelection(0);
+    ApplyDefaultButtonRule();
+}
+
+// ---- Shut-down ----
+
+frmMain::~frmMain()
+{
+    // The one-shot watchers go first: they must not touch a control that
+    // is about to go.
+    m_Watchers.reset();
+    m_closeRetry.Stop();
+    CancelRunningWork();
+    RemoveTempFilesAll();
+    SaveSearchResult();
+    if (SettingsFile::IsOpen()) WriteSettings();
+    DeleteOwnedObjects();
+}
+
+void frmMain::CancelRunningWork()
+{
+    // Children end before their files are removed, so none writes again.
+    if (m_Converter) m_Converter->Cancel();
+    if (m_SearchDownloader) m_SearchDownloader->Cancel();
+    if (m_Downloader) m_Downloader->Cancel();
+}
+
+void frmMain::SaveSearchResult()
+{
+    if (!m_VideoDB) return;
+    m_VideoDB->Save(m_SearchSite == CurlParam::SITE_NICONICO ? "niconico" : "youtube");
+}
+
+void frmMain::DeleteOwnedObjects()
+{
+    delete m_ServerDefinedParam;
+    m_ServerDefinedParam = nullptr;
+    delete m_Converter;
+    m_Converter = nullptr;
+    delete m_SearchDownloader;
+    m_SearchDownloader = nullptr;
+    delete m_Downloader;
+    m_Downloader = nullptr;
+    delete m_TransCoding;
+    m_TransCoding = nullptr;
+    delete m_VideoDB;
+    m_VideoDB = nullptr;
+    delete m_SearchingDialog;
+    m_SearchingDialog = nullptr;
+    delete m_KeywordDB;
+    m_KeywordDB = nullptr;
+    delete m_SyncTimer;
+    m_SyncTimer = nullptr;
+    delete m_NicoLoginParam;
+    m_NicoLoginParam = nullptr;
+    delete m_YoutubeLoginParam;
+    m_YoutubeLoginParam = nullptr;
+    delete m_DigestParam;
+    m_DigestParam = nullptr;
+    delete m_NetworkParam;
+    m_NetworkParam = nullptr;
+    delete m_AppVersion;
+    m_AppVersion = nullptr;
+    SettingsFile::Close();
+}
+
+// ---- Close guard ----
+
+frmMain::NestedLoopGuard::NestedLoopGuard(frmMain* window) : m_window(window) { ++m_window->m_nestedLoops; }
+
+frmMain::NestedLoopGuard::~NestedLoopGuard() { --m_window->m_nestedLoops; }
+
+bool frmMain::IsInNestedLoop() const
+{
+    if (m_nestedLoops > 0 || ProcLauncherBase::IsSyncExecuteWXRunning()) return true;
+    wxEventLoopBase* active = wxEventLoopBase::GetActive();
+    if (!active) return false;
+    if (active->IsYielding()) return true;
+    wxEventLoopBase* main = wxTheApp ? wxTheApp->GetMainLoop() : nullptr;
+    return main && active != main;
+}
+
+void frmMain::OnCloseWindow(wxCloseEvent& event)
+{
+    if (IsInNestedLoop() && event.CanVeto()) {
+        // Destroying the window now would pull it from under the handler
+        // that runs the nested loop; close once that has returned.
+        event.Veto();
+        m_closePending = true;
+        if (!m_closeRetry.IsRunning()) m_closeRetry.Start(kCloseRetryMs);
+        return;
+    }
+    m_closePending = false;
+    m_closeRetry.Stop();
+    event.Skip();
+}
+
+void frmMain::RetryPendingClose(wxTimerEvent&)
+{
+    if (!m_closePending) {
+        m_closeRetry.Stop();
+        return;
+    }
+    if (IsInNestedLoop()) return;
+    m_closeRetry.Stop();
+    Close(false);
+}

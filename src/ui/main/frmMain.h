@@ -1,0 +1,371 @@
+#pragma once
+// The application's only main window: owner of the settings, the engines,
+// the stores and the records, and the host the engines report to.
+//
+// Its code is split by concern:
+//   frmMain.cpp         construction, settings, shut-down, the event table
+//   frmMainLayout.cpp   the controls (CreateControls) and the layout handlers
+//   frmMainHost.cpp     the operations of MainWindowHost
+//   frmMainTempFiles.cpp  removal of the temporary files
+//   frmMainRun.cpp      download and conversion orchestration
+//   frmMainSearch.cpp   the search page and its grid
+//   frmMainMenus.cpp    menus, setting forms and the update routine
+//   frmMainBrowser.cpp  browser integration and the drop targets
+#include <memory>
+
+#include <wx/arrstr.h>
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include "core/MainWindowHost.h"
+#include "engine/CurlParam.h"
+
+class wxBitmapButton;
+class wxBoxSizer;
+class wxButton;
+class wxCheckBox;
+class wxChoice;
+class wxComboBox;
+class wxGenericStaticBitmap;
+class wxGrid;
+class wxGridEvent;
+class wxMenu;
+class wxNotebook;
+class wxBookCtrlEvent;
+class wxStaticBitmap;
+class wxStaticBoxSizer;
+class wxSizer;
+class wxStaticText;
+class wxStatusBar;
+class wxTextCtrl;
+
+class AppVersion;
+class CurlDownloader;
+struct DigestParam;
+class FFmpegConverter;
+class KeywordDB;
+struct NetworkParam;
+struct NicoLoginParam;
+class ReadTransCoding;
+class ServerDefinedParam;
+class SyncTimer;
+class VideoDB;
+class WatcherRegistry;
+struct YoutubeLoginParam;
+class dlgKeywordSearching;
+
+class frmMain : public wxFrame, public MainWindowHost {
+    wxDECLARE_CLASS(frmMain);
+    wxDECLARE_EVENT_TABLE();
+
+public:
+    // Control ids.
+    enum {
+        ID_NOTEMAIN = 10000,
+        ID_MENUITEM_INITIALIZE_SETTING = 10001,
+        ID_MENUITEM_DIGEST_PHOTO = 10002,
+        ID_MENUITEM_NICO_LOGIN_SETTING = 10003,
+        ID_MENUITEM_QUIT = 10004,
+        ID_MENUITEM_MANUAL = 10005,
+        ID_MENUITEM_UPDATE = 10006,
+        ID_BITMAP_LOGO_PSP = 10007,
+        ID_CHOICE_SPACE_CHAR = 10008,
+        ID_MENUITEM_SUPPORT = 10009,
+        ID_CHECK_SYNC = 10010,
+        ID_CHECK_SYNC2 = 10011,
+        ID_PANEL_SIMPLE = 10020,
+        ID_TEXT_URL = 10031,
+        ID_BUTTON_SYNC_BROWSER2 = 10032,
+        ID_TEXT_MOVIE_INFO = 10033,
+        ID_PANEL_BATCH = 10034,
+        ID_TEXT_URL2 = 10035,
+        ID_BUTTON_SYNC_BROWSER = 10036,
+        ID_BUTTON_ADD_BATCH_DOWNLOAD_LIST = 10037,
+        ID_COMBOBOX_SEARCH_WORDS = 10038,
+        ID_BUTTON_CLEAR = 10039,
+        ID_PANEL_SEARCH = 10040,
+        ID_BUTTON_SEARCH_NICO = 10041,
+        ID_GRID_RESULT = 10044,
+        ID_DLG_KEYWORD_SEARCHING = 10045,
+        ID_CHOICE_SORT = 10046,
+        ID_CHOICE_BATCH_DOWNLOAD_COUNTS = 10047,
+        ID_TEXT_OUTPUT_FOLDER = 10049,
+        ID_BUTTON_FOLDER_SELECT = 10050,
+        ID_CHOICE_OUTPUT_FORMAT = 10051,
+        ID_CHOICE_FILE_NAME_FORMAT = 10052,
+        ID_CHECK_SAVE_FLV = 10053,
+        ID_CHECK_DIGEST_PHOTO = 10054,
+        ID_BUTTON_CANCEL = 10055,
+        ID_BUTTON_START = 10056,
+        ID_BUTTON_SEARCH_YOUTUBE = 10057,
+        ID_BITMAP_THUMBNAIL = 10059,
+        ID_MENUITEM_PROXY = 10063,
+        ID_BUTTON_MOVIE_PLAY = 10064,
+        ID_BITMAP_LOGO = 10065,
+        ID_BITMAP_LOGO_IPOD = 10066,
+        ID_MENUITEM_YOUTUBE_LOGIN_SETTING = 10067,
+        ID_STATUSBAR = 10069,
+        ID_CHOICE_YOUTUBE_QUALITY = 10070,
+        ID_BUTTON_ADD_LINKS_FROM_PAGE = 10079,
+        ID_TEXT_LITE_URL = 10081,
+        ID_CHECK_KEEP_ASPECT = 10082,
+        ID_TEXT_BATCH_LIST = 10083,
+    };
+
+    frmMain();
+    frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos, const wxSize& size,
+            long style);
+    ~frmMain() override;
+
+    bool Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos, const wxSize& size,
+                long style);
+    void Init();
+
+    // ---- Layout (frmMainLayout.cpp) ----
+    void CreateControls();
+    static bool ShowToolTips();
+    // One of the ten picture names, read from the working folder; any other
+    // name (letter case counts) gives an empty bitmap.
+    wxBitmap GetBitmapResource(const wxString& name);
+    wxIcon GetIconResource(const wxString& name);
+    void OnNoteMainPageChanged(wxBookCtrlEvent& event);
+    void OnSize(wxSizeEvent& event);
+    // The default button of the page shown: Rec Start on pages 0 and 1, the
+    // search button of the stored result's site on page 2.
+    void ApplyDefaultButtonRule();
+
+    // ---- Settings and shut-down (frmMain.cpp) ----
+    void ReadSettings();
+    void WriteSettings();
+    // Tells the user, once per process, that saved passwords are kept for
+    // this session only because no keyring answers.
+    static void TellOnceCredentialStoreUnavailable();
+
+    // Keeps the window from being destroyed while a nested event loop (a
+    // search, a wait) runs inside one of its handlers: a close asked for
+    // meanwhile is carried out when the last guard ends.
+    class NestedLoopGuard {
+    public:
+        explicit NestedLoopGuard(frmMain* window);
+        ~NestedLoopGuard();
+        NestedLoopGuard(const NestedLoopGuard&) = delete;
+        NestedLoopGuard& operator=(const NestedLoopGuard&) = delete;
+
+    private:
+        frmMain* m_window;
+    };
+    bool IsInNestedLoop() const;
+    void OnCloseWindow(wxCloseEvent& event);
+
+    // ---- MainWindowHost (frmMainHost.cpp) ----
+    int GetOutputFormatSelection() const override;
+    int GetYouTubeQualitySelection() const override;
+    void SetDownloadedFile(const wxString& path) override;
+    void SetOutputFile(const wxString& path) override;
+    void ShowHDMark(bool show) override;
+    void EnableStopButton(bool enable) override;
+    void SetStatusText0(const wxString& text) override;
+    bool UseYouTubeHDCheck() const override;
+    void AppendErrorList(const wxString& line) override;
+    bool IsKeepAspectChecked() const override;
+    ServerDefinedParam* GetServerDefinedParam() override;
+    wxString GetNicoMail() const override;
+    wxString GetNicoPass() const override;
+    wxString GetYoutubeMail() const override;
+    wxString GetYoutubePass() const override;
+    void SelectBatchPage() override;
+    bool AskQuestion(const wxString& message, const wxString& caption) override;
+    void ShowMessage(const wxString& message, const wxString& caption) override;
+    wxEvtHandler* GetNotificationTarget() override;
+
+    // ---- Download and conversion orchestration (frmMainRun.cpp) ----
+    void OnButtonStartClick(wxCommandEvent& event);
+    void OnButtonCancelClick(wxCommandEvent& event);
+    void CancelProc();
+    void DownloadSimple(wxString url);
+    void OnCurlDownloadStart(wxCommandEvent& event);
+    void OnCurlDownloadComplete(wxCommandEvent& event);
+    void OnCurlDownloadError(wxCommandEvent& event);
+    void OnCurlDownloadMessage(wxCommandEvent& event);
+    void OnCurlDownloadExit(wxCommandEvent& event);
+    void OnCurlDownloadTimer(wxCommandEvent& event);
+    void OnFFMpegConvertStart(wxCommandEvent& event);
+    void OnFFMpegConvertComplete(wxCommandEvent& event);
+    void OnFFMpegConvertError(wxCommandEvent& event);
+    void OnFFMpegConvertMessage(wxCommandEvent& event);
+    void OnFFMpegConvertExit(wxCommandEvent& event);
+    void OnFFmpegConvertTimer(wxCommandEvent& event);
+    void OnKeywordSearchCancel(wxCommandEvent& event);
+    void OnYouTubeCheckHD(wxCommandEvent& event);
+    void EnableGUI(bool enable);
+    void ShowStatus(const wxString& text) override;
+    bool AddDownloadEntry(const wxString& text);
+    bool AddDownloadEntryBatch(const wxString& text) override;
+    void OnButtonAddBatchDownloadListClick(wxCommandEvent& event);
+    void OnButtonClearClick(wxCommandEvent& event);
+    void OnChoiceOutputFormatSelected(wxCommandEvent& event);
+    void OnBitmapbuttonMovieplayClick(wxCommandEvent& event);
+
+    // ---- Temporary files (frmMainTempFiles.cpp) ----
+    // Files of the current item: "<m_CurrentBase>.*" in the temp folder.
+    void RemoveTempFiles();
+    // Every file in the temp folder, then the relay script.
+    void RemoveTempFilesAll();
+
+    // ---- Search page and results grid (frmMainSearch.cpp) ----
+    void OnButtonStartSearchClick(wxCommandEvent& event);
+    void OnComboboxSearchWordsSelected(wxCommandEvent& event);
+    void OnChoiceSortSelected(wxCommandEvent& event);
+    void OnChoiceSpaceCharSelected(wxCommandEvent& event);
+    void OnChoiceBatchDownloadCountsSelected(wxCommandEvent& event);
+    void OnCellLeftClick(wxGridEvent& event);
+    void OnLeftDClick(wxGridEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void DownloadSearchedItems(CurlDownloader* engine, CurlParam::VideoSiteType site, const wxArrayString* keywords);
+    void ViewSearchDataGrid();
+    void AutoSelectDownloads();
+    wxString CreateEtsuransuString(wxString count);
+    void BrowserControl(int row);
+    void BrowserControlUrl(wxString url);
+
+    // ---- Menus, dialog glue and the update routine (frmMainMenus.cpp) ----
+    void OnMenuitemYoutubeLoginSettingClick(wxCommandEvent& event);
+    void OnMenuitemNicoLoginSettingClick(wxCommandEvent& event);
+    void OnMenuiteDigestPhotoClick(wxCommandEvent& event);
+    void OnMenuitemProxyClick(wxCommandEvent& event);
+    void OnMenuitemInitializeSettingClick(wxCommandEvent& event);
+    void OnMenuitemQuitClick(wxCommandEvent& event);
+    void OnMenuitemManualClick(wxCommandEvent& event);
+    void OnMenuitemSupportClick(wxCommandEvent& event);
+    void OnMenuitemUpdateClick(wxCommandEvent& event);
+    void OnAboutClick(wxCommandEvent& event);
+    void OnButtonFolderSelectClick(wxCommandEvent& event);
+    void OnButtonAddLinksFromPageClick(wxCommandEvent& event);
+    void MenuitemVistaSetting();
+    void MenuitemYoutubeSetting();
+    void UpdateProc();
+
+    // ---- Browser integration (frmMainBrowser.cpp) ----
+    void UseSafari(const wxString& url) override;
+    void OnButtonSyncBrowserClick(wxCommandEvent& event);
+    void OnButtonSyncBrowser2Click(wxCommandEvent& event);
+    void OnCheckSyncClick(wxCommandEvent& event);
+    void OnCheckSync2Click(wxCommandEvent& event);
+
+    // ---- Members other than controls, in the order of their ownership ----
+    AppVersion* m_AppVersion;
+    wxString m_CurrentBase;
+    wxString m_OutputFile;
+    wxArrayString m_Queue;
+    unsigned m_QueueIndex;
+    VideoDB* m_VideoDB;
+    KeywordDB* m_KeywordDB;
+    int m_KeywordCount;
+    int m_Cancelled;
+    wxString m_ToolName;
+    wxString m_DownloadedExt;
+    dlgKeywordSearching* m_SearchingDialog;
+    CurlDownloader* m_Downloader;
+    CurlDownloader* m_SearchDownloader;
+    FFmpegConverter* m_Converter;
+    ReadTransCoding* m_TransCoding;
+    ServerDefinedParam* m_ServerDefinedParam;
+    NicoLoginParam* m_NicoLoginParam;
+    YoutubeLoginParam* m_YoutubeLoginParam;
+    DigestParam* m_DigestParam;
+    NetworkParam* m_NetworkParam;
+    SyncTimer* m_SyncTimer;
+    int m_Mode;
+    int m_SearchSite;
+    wxString m_DownloadedFile;
+    wxArrayString m_ErrorList;
+    // The one-shot watchers (thumbnail, browser sync); emptied first of all
+    // when the window goes.
+    std::unique_ptr<WatcherRegistry> m_Watchers;
+
+    // ---- Controls (owned by the window tree) ----
+    wxMenu* m_MenuFile;
+    wxMenu* m_MenuHelp;
+    wxBoxSizer* m_SizerFrame;
+    wxBoxSizer* m_SizerBody;
+    wxStaticBoxSizer* m_SizerLiteURL;
+    wxButton* m_ButtonAddLinksFromPage;
+    wxStaticBitmap* m_BitmapLogo;
+    wxStaticBitmap* m_BitmapLogoPSP;
+    wxStaticBitmap* m_BitmapLogoiPod;
+    wxNotebook* m_NoteMain;
+    // Page 0, "Simple Download".
+    wxStaticText* m_StaticTitle;
+    wxTextCtrl* m_TextURL;
+    wxButton* m_ButtonSyncBrowser;
+    wxCheckBox* m_CheckSync;
+    wxTextCtrl* m_TextMovieInfo;
+    // Page 1, "Batch Download".
+    wxStaticText* m_StaticTitle2;
+    wxTextCtrl* m_TextURL2;
+    wxButton* m_ButtonSyncBrowser2;
+    wxCheckBox* m_CheckSync2;
+    wxButton* m_ButtonAddBatchDownloadList;
+    wxTextCtrl* m_TextBatchList;
+    wxButton* m_ButtonClear;
+    // Page 2, "Retrieval Download".
+    wxComboBox* m_ComboboxSearchWords;
+    wxChoice* m_ChoiceSpaceChar;
+    wxButton* m_ButtonSearchNico;
+    wxGenericStaticBitmap* m_BitmapSearchNicoMark;
+    wxButton* m_ButtonSearchYouTube;
+    wxGenericStaticBitmap* m_BitmapSearchYouTubeMark;
+    wxChoice* m_ChoiceSort;
+    wxChoice* m_ChoiceBatchDownloadCounts;
+    wxStaticText* m_StaticHits;
+    wxGenericStaticBitmap* m_BitmapThumbnail;
+    wxGrid* m_GridResult;
+    // The hidden Lite Movie URL box.
+    wxTextCtrl* m_TextLiteURL;
+    // Output group.
+    wxTextCtrl* m_TextOutputFolder;
+    wxBitmapButton* m_ButtonFolderSelect;
+    wxBitmapButton* m_ButtonMoviePlay;
+    wxChoice* m_ChoiceOutputFormat;
+    wxChoice* m_ChoiceFileNameFormat;
+    wxStaticBitmap* m_BitmapHD;
+    wxChoice* m_ChoiceYouTubeQuality;
+    wxBitmapButton* m_ButtonCancel;
+    wxBitmapButton* m_ButtonStart;
+    wxCheckBox* m_CheckSaveFLV;
+    wxCheckBox* m_CheckKeepAspect;
+    wxCheckBox* m_CheckDigestPhoto;
+    wxStatusBar* m_StatusBar;
+
+private:
+    // Layout pieces.
+    wxWindow* CreateSimplePage();
+    wxWindow* CreateBatchPage();
+    wxWindow* CreateSearchPage();
+    void AddSearchButton(wxWindow* page, wxSizer* row, wxWindowID id, const wxString& label, const wxString& tip,
+                         wxButton** button, wxGenericStaticBitmap** mark);
+    void CreateOutputGroup();
+    void FillBatchDownloadCounts();
+    void SetUpResultGridColumns();
+
+    void InitMembers();
+    // Construction steps.
+    void CreateOwnedObjects();
+    void FillFixedChoices();
+    void BootstrapLinkRules();
+    void RestoreStoredSearchResult();
+    void WriteHomeFolderFile();
+    void TakeStartArguments();
+    // Shut-down steps.
+    void CancelRunningWork();
+    void SaveSearchResult();
+    void DeleteOwnedObjects();
+    void RetryPendingClose(wxTimerEvent& event);
+
+    // Whether the credential store answered for each site at start-up.
+    bool m_NicoPassKnown = false;
+    bool m_YoutubePassKnown = false;
+    int m_nestedLoops = 0;
+    bool m_closePending = false;
+    wxTimer m_closeRetry;
+};

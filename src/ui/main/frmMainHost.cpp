@@ -1,0 +1,60 @@
+// What the engines, the watchers, the converter and the dialogs may do to the
+// main window (MainWindowHost).
+#include <wx/bmpbuttn.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/notebook.h>
+#include <wx/statbmp.h>
+#include <wx/statusbr.h>
+
+#include "core/MessageBox.h"
+#include "ui/main/SettingRecords.h"
+#include "ui/main/frmMain.h"
+
+int frmMain::GetOutputFormatSelection() const { return m_ChoiceOutputFormat->GetSelection(); }
+
+int frmMain::GetYouTubeQualitySelection() const { return m_ChoiceYouTubeQuality->GetSelection(); }
+
+void frmMain::SetDownloadedFile(const wxString& path) { m_DownloadedFile = path; }
+
+void frmMain::SetOutputFile(const wxString& path) { m_OutputFile = path; }
+
+void frmMain::ShowHDMark(bool show)
+{
+    m_BitmapHD->Show(show);
+    Layout();
+}
+
+void frmMain::EnableStopButton(bool enable) { m_ButtonCancel->Enable(enable); }
+
+void frmMain::SetStatusText0(const wxString& text) { m_StatusBar->SetStatusText(text, 0); }
+
+bool frmMain::UseYouTubeHDCheck() const { return m_NetworkParam && m_NetworkParam->UseYouTubeHDCheck == "1"; }
+
+void frmMain::AppendErrorList(const wxString& line) { m_ErrorList.Add(line); }
+
+bool frmMain::IsKeepAspectChecked() const { return m_CheckKeepAspect->GetValue(); }
+
+ServerDefinedParam* frmMain::GetServerDefinedParam() { return m_ServerDefinedParam; }
+
+wxString frmMain::GetNicoMail() const { return m_NicoLoginParam ? m_NicoLoginParam->Mail : wxString(); }
+
+wxString frmMain::GetNicoPass() const { return m_NicoLoginParam ? m_NicoLoginParam->Pass : wxString(); }
+
+wxString frmMain::GetYoutubeMail() const { return m_YoutubeLoginParam ? m_YoutubeLoginParam->Mail : wxString(); }
+
+wxString frmMain::GetYoutubePass() const { return m_YoutubeLoginParam ? m_YoutubeLoginParam->Pass : wxString(); }
+
+void frmMain::SelectBatchPage() { m_NoteMain->SetSelection(1); }
+
+bool frmMain::AskQuestion(const wxString& message, const wxString& caption)
+{
+    return ShowMessageBox(message, caption, wxYES_NO | wxICON_QUESTION | wxCENTRE, this) == wxYES;
+}
+
+void frmMain::ShowMessage(const wxString& message, const wxString& caption)
+{
+    ShowMessageBox(message, caption, wxOK | wxCENTRE, this);
+}
+
+wxEvtHandler* frmMain::GetNotificationTarget() { return this; }
