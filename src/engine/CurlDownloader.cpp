@@ -16,6 +16,7 @@
 #include "core/TempNames.h"
 #include "core/TextHelpers.h"
 #include "engine/CurlProcess.h"
+#include "engine/ServerDefinedParam.h"
 #include "engine/VideoDB.h"
 
 namespace {
@@ -193,16 +194,7 @@ void CurlDownloader::StartSingle(wxString url, CurlParam::FileNameType nameType,
         host->SetOutputFile(m_outputPath);
     }
 
-    bool fetch = true;
-    if (wxFileExists(m_outputPath)) {
-        if (mode == CurlParam::DM_SIMPLE) {
-            fetch = AskOverwrite(wxFileName(m_outputPath).GetFullName());
-        } else {
-            postEvent(ID_CURL_DOWNLOAD_MESSAGE, _("Skip Downloading..."), MSG_STATUS);
-            fetch = false;
-        }
-    }
-    if (!fetch) {
+    if (wxFileExists(m_outputPath) && !ConfirmOverwrite()) {
         OnCommandTerminate();
         return;
     }
@@ -211,6 +203,19 @@ void CurlDownloader::StartSingle(wxString url, CurlParam::FileNameType nameType,
     const wxString address = nico ? get_nicovideo_download_url(id, nicoMail, nicoPassword, nicoPremium)
                                   : get_youtube_download_url(id, youtubeMail, youtubePassword);
     if (address.empty()) ReportNoAddress();
+}
+
+bool CurlDownloader::ConfirmOverwrite()
+{
+    if (m_mode == CurlParam::DM_SIMPLE) return AskOverwrite(wxFileName(m_outputPath).GetFullName());
+    postEvent(ID_CURL_DOWNLOAD_MESSAGE, _("Skip Downloading..."), MSG_STATUS);
+    return false;
+}
+
+const ServerDefinedParam& CurlDownloader::CurrentRules() const
+{
+    static const ServerDefinedParam kDefaults;
+    return m_serverParam ? *m_serverParam : kDefaults;
 }
 
 void CurlDownloader::ReportNoAddress()

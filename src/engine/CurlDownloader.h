@@ -86,6 +86,11 @@ private:
     bool StartTransfer(const wxString& command, TempFile* jar);
     // The no-media-address road of the current item.
     void ReportNoAddress();
+    // For an output file that exists: the Simple page asks, the other
+    // pages skip with a status message. True when it is fetched again.
+    bool ConfirmOverwrite();
+    // The rules of the current request, or the built-in defaults.
+    const ServerDefinedParam& CurrentRules() const;
 
     CurlParam::DownloadMode m_mode = CurlParam::DM_SIMPLE;
 };

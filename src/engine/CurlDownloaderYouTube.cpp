@@ -179,8 +179,7 @@ wxString CurlDownloader::get_youtube_video_info(wxString videoId)
 
 wxString CurlDownloader::get_youtube_download_url(wxString videoId, wxString mail, wxString password)
 {
-    static const ServerDefinedParam kDefaults;
-    const ServerDefinedParam& rules = m_serverParam ? *m_serverParam : kDefaults;
+    const ServerDefinedParam& rules = CurrentRules();
     MainWindowHost* host = FindMainWindowHost();
     const int outputFormat = host ? host->GetOutputFormatSelection() : 0;
     const int quality = host ? host->GetYouTubeQualitySelection() : -1;
