@@ -1,5 +1,6 @@
 #include "ui/dialogs/dlgUpdate.h"
 
+#include <wx/evtloop.h>
 #include <wx/statbox.h>
 
 #include "core/Launcher.h"
@@ -185,7 +186,8 @@ void dlgUpdate::ShowWaitWindow()
         m_WaitWindow = new frmWait(this, frmWait::ID_FRMWAIT, _("frmWait"), wxDefaultPosition, wxSize(400, 300),
                                    wxCAPTION);
     m_WaitWindow->Show(true);
-    m_WaitWindow->Update();
+    // Let it paint before the downloads block the loop; user input waits.
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
 }
 
 void dlgUpdate::HideWaitWindow()
