@@ -27,7 +27,8 @@ convert -size 22x18 xc:none -stroke '#8a6d1f' -strokewidth 1 \
   -fill '#f4d58d' -draw "roundrectangle 1,4 20,16 2,2" $STRIP folder.png
 
 # Play: a triangle.
-convert -size 16x16 xc:none -fill '#2a9d8f' -stroke '#1d6f65' -draw "polygon 3,1 3,14 14,8" $STRIP Play.png
+# Small enough for its 25-pixel-wide button.
+convert -size 10x12 xc:none -fill '#2a9d8f' -stroke '#1d6f65' -draw "polygon 1,0 1,11 9,6" $STRIP Play.png
 
 # HD mark.
 convert -size 20x11 xc:none -fill '#d62828' -draw "roundrectangle 0,0 19,10 2,2" \

@@ -118,6 +118,16 @@ void WriteExecutableFolderFile(const wxString& home, const wxString& folder)
     file.Write(folder + "\n", wxConvUTF8);
 }
 
+// The time-outs of synchronous fetches: settings that are read once and
+// never written back; a missing or non-positive value keeps the default.
+void ReadCurlTimeouts()
+{
+    long connect = SettingsFile::LeadingNumber(SettingsFile::ReadText("param/CurlConnectTimeout"));
+    long total = SettingsFile::LeadingNumber(SettingsFile::ReadText("param/CurlMaxTime"));
+    if (connect > 0) CurlConnectTimeout = connect;
+    if (total > 0) CurlMaxTime = total;
+}
+
 // Fetches url into path with curl, through a temporary file that is renamed
 // into place only when the transfer succeeded.
 bool FetchFile(const wxString& url, const wxString& path)
@@ -150,6 +160,7 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     SettingsFile::Open();
     SiteHosts::Load();
     LoadAppUrls();
+    ReadCurlTimeouts();
     Init();
     Create(parent, id, _("Strimora2"), pos, size, style);
     // 5-10. Owned objects.
@@ -229,7 +240,7 @@ void frmMain::InitMembers()
     m_Mode = CurlParam::DM_SIMPLE;
     m_SearchSite = 0;
     m_Watchers = std::make_unique<WatcherRegistry>();
-    m_closeRetry.Bind(wxEVT_TIMER, &frmMain::RetryPendingClose, this);
+    Bind(wxEVT_TIMER, &frmMain::RetryPendingClose, this, m_closeRetry.GetId());
 }
 
 void frmMain::Init()

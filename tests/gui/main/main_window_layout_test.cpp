@@ -14,6 +14,7 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
@@ -105,8 +106,11 @@ TEST_F(MainWindowLayout, TextsWithAnAmpersandShowIt)
 {
     frmMain* w = OpenWindow();
     bool found = false;
-    for (wxWindow* child : w->m_NoteMain->GetPage(0)->GetChildren())
-        if (child->GetLabelText() == "Movie URL    Click [ Sync Browser] Button or Drag & Drop text") found = true;
+    for (wxWindow* child : w->m_NoteMain->GetPage(0)->GetChildren()) {
+        auto* label = wxDynamicCast(child, wxStaticText);
+        if (label && label->GetLabelText() == "Movie URL    Click [ Sync Browser] Button or Drag & Drop text")
+            found = true;
+    }
     EXPECT_TRUE(found);
 }
 

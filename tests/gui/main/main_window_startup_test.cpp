@@ -1,0 +1,412 @@
+// Start-up and shut-down of the application and its main window: the name
+// rule, stale files, the catalog, the link-rule bootstrap, the home-folder
+// file, the two-argument start, what shut-down removes and cancels, the
+// close guard, and the real program: it opens its window and runs alone.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include <wx/notebook.h>
+#include <wx/snglinst.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "MainWindowKit.h"
+#include "convert/FFmpegConverter.h"
+#include "core/Paths.h"
+#include "core/SyncExecute.h"
+#include "ui/main/AppStartup.h"
+
+namespace {
+
+using mainkit::MainWindowTest;
+using mainkit::WriteSettingsFile;
+
+// ---- The application name ----
+
+struct NameCase {
+    const char* folder;
+    bool accepted;
+    const char* name;
+};
+
+TEST(StartupName, FollowsTheBundleRule)
+{
+    const NameCase cases[] = {
+        {"/opt/strimora/", true, ""},
+        {"/home/u/GCCUnicodeRelease/", true, "Pellavo2"},
+        {"/Applications/Pellavo2.app/Contents/MacOS/", true, "Pellavo2"},
+        {"/Applications/Other.app/Contents/MacOS/", false, "Other"},
+        {"Renamed.app/Contents/MacOS/", false, "Renamed"},
+    };
+    for (const NameCase& c : cases) {
+        wxString name = "unchanged";
+        EXPECT_EQ(AppStartup::FindApplicationName(c.folder, &name), c.accepted) << c.folder;
+        EXPECT_EQ(name, c.name) << c.folder;
+    }
+}
+
+// ---- Files and catalog of the run folder ----
+
+class StartupFiles : public ::testing::Test {
+protected:
+    testsupport::ScopedRunDir runDir;
+};
+
+TEST_F(StartupFiles, StaleTemporaryFilesGoAndNothingElse)
+{
+    std::string outside = testsupport::MakeTempDir("strimora-outside-");
+    testsupport::WriteFile(outside + "/_tmp.keep", "outside");
+    testsupport::WriteFile("temp/_tmp.123_0.html", "old");
+    testsupport::WriteFile("temp/_tmp.9_9.txt", "old");
+    testsupport::WriteFile("temp/keep.txt", "mine");
+    mkdir("temp/_tmp.folder", 0700);
+    ASSERT_EQ(symlink((outside + "/_tmp.keep").c_str(), "temp/_tmp.link"), 0);
+
+    AppStartup::RemoveStaleTempFiles();
+
+    EXPECT_FALSE(testsupport::FileExists("temp/_tmp.123_0.html"));
+    EXPECT_FALSE(testsupport::FileExists("temp/_tmp.9_9.txt"));
+    EXPECT_FALSE(testsupport::FileExists("temp/_tmp.link"));
+    EXPECT_TRUE(testsupport::FileExists("temp/keep.txt"));
+    EXPECT_TRUE(testsupport::FileExists("temp/_tmp.folder"));
+    EXPECT_EQ(testsupport::ReadFile(outside + "/_tmp.keep"), "outside");
+    testsupport::RemoveTree(outside);
+}
+
+TEST_F(StartupFiles, CatalogTurnsCaptionIdsIntoWords)
+{
+    AppStartup::SetUpCatalog();
+    EXPECT_EQ(wxGetTranslation("dlgErrors"), "Errors");
+    EXPECT_EQ(wxGetTranslation("dlgLinks"), "Add links from page");
+    EXPECT_EQ(wxGetTranslation("Strimora2"), "Strimora2");
+    EXPECT_EQ(wxGetTranslation("Connection Failed. Check proxy. Try again: %d"),
+              "Connection Failed. Check proxy. Try again: %d");
+    EXPECT_TRUE(AppStartup::CharacterTypeIsUtf8());
+}
+
+// ---- The main window's start-up ----
+
+class MainWindowStartup : public MainWindowTest {};
+
+TEST_F(MainWindowStartup, WithoutUpdateHostRulesComeFromTheFallbackSilently)
+{
+    OpenWindow();
+    EXPECT_EQ(testsupport::ReadFile("data/rules.txt"), testsupport::ReadFile("rules.txt"));
+    EXPECT_FALSE(testsupport::ReadFile("rules.txt").empty());
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+// Where the update host points, and which rules end up in data/.
+struct RulesCase {
+    const char* host;  // a host name of the fake site
+    bool fetched;      // true: the server's rules; false: the fallback
+};
+
+class RulesBootstrap : public MainWindowStartup, public ::testing::WithParamInterface<RulesCase> {};
+
+TEST_P(RulesBootstrap, FetchesOrFallsBack)
+{
+    testsupport::FakeSite site;
+    WriteSettingsFile({{"HostUpdate", std::string(site.HostPort(GetParam().host).utf8_str())},
+                       {"Version", "1_3_3"}});
+    OpenWindow();
+    std::string rules = testsupport::ReadFile("data/rules.txt");
+    if (GetParam().fetched) {
+        EXPECT_NE(rules.find("# served by the fake update server"), std::string::npos);
+    } else {
+        EXPECT_EQ(rules, testsupport::ReadFile("rules.txt"));
+    }
+    EXPECT_EQ(site.RequestsMatching({"/pellavo/dl/pellavo2-update/rules.txt"}).size(), 1u);
+    EXPECT_TRUE(boxes.shown.empty());
+    // No partial download is left behind.
+    EXPECT_EQ(testsupport::ReadFile("data/rules.txt").find("cut-off"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindowHosts, RulesBootstrap,
+                         ::testing::Values(RulesCase{"update.localhost", true},
+                                           RulesCase{"rules-missing.localhost", false},
+                                           RulesCase{"rules-cut.localhost", false}));
+
+TEST_F(MainWindowStartup, PresentRulesAreNeitherFetchedNorCopied)
+{
+    testsupport::FakeSite site;
+    testsupport::WriteFile("data/rules.txt", "");
+    WriteSettingsFile({{"HostUpdate", std::string(site.HostPort("update.localhost").utf8_str())},
+                       {"Version", "1_3_3"}});
+    OpenWindow();
+    EXPECT_EQ(testsupport::ReadFile("data/rules.txt"), "");
+    EXPECT_TRUE(site.RequestsMatching({"rules.txt"}).empty());
+}
+
+TEST_F(MainWindowStartup, HomeFolderFileNamesTheExecutableFolder)
+{
+    testsupport::WriteFile(std::string(wxGetHomeDir().fn_str()) + "/.pellavo2", "old contents\nmore\n");
+    OpenWindow();
+    std::string expected = std::string(ExecutableDir().utf8_str()) + "\n";
+    EXPECT_EQ(testsupport::ReadFile(std::string(wxGetHomeDir().fn_str()) + "/.pellavo2"), expected);
+}
+
+// Counts the HD checks queued on the main window as they are handled.
+class HDCheckCounter : public wxEventFilter {
+public:
+    HDCheckCounter() { wxEvtHandler::AddFilter(this); }
+    ~HDCheckCounter() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_MENU && event.GetId() == ID_YOUTUBE_CHECK_HD) {
+            ++count;
+            url = static_cast<wxCommandEvent&>(event).GetString();
+        }
+        return Event_Skip;
+    }
+    int count = 0;
+    wxString url;
+};
+
+// Gives the application these arguments while it lives.
+class ScopedArguments {
+public:
+    explicit ScopedArguments(std::vector<std::string> args) : m_args(std::move(args))
+    {
+        for (auto& a : m_args) m_pointers.push_back(a.data());
+        m_pointers.push_back(nullptr);
+        m_oldArgc = wxTheApp->argc;
+        for (int i = 0; i < m_oldArgc; ++i) m_oldArgs.push_back(std::string(wxTheApp->argv[i].utf8_str()));
+        wxTheApp->argc = static_cast<int>(m_args.size());
+        wxTheApp->argv.Init(wxTheApp->argc, m_pointers.data());
+    }
+    ~ScopedArguments()
+    {
+        std::vector<char*> old;
+        for (auto& a : m_oldArgs) old.push_back(a.data());
+        old.push_back(nullptr);
+        wxTheApp->argc = m_oldArgc;
+        wxTheApp->argv.Init(m_oldArgc, old.data());
+    }
+
+private:
+    std::vector<std::string> m_args;
+    std::vector<char*> m_pointers;
+    int m_oldArgc;
+    std::vector<std::string> m_oldArgs;
+};
+
+TEST_F(MainWindowStartup, TwoArgumentsQueueOneHDCheckOnTheSimplePage)
+{
+    WriteSettingsFile({{"DownloadMode", "2"}, {"SourceURL", "http://stored"}});
+    const std::string url = "http://www.yt.localhost/watch?v=abcDEF12345";
+    ScopedArguments args({"Pellavo2", url, "A title & more"});
+    HDCheckCounter checks;
+    frmMain* w = OpenWindow();
+    EXPECT_EQ(w->m_NoteMain->GetSelection(), 0);
+    EXPECT_EQ(w->m_TextURL->GetValue(), url);
+    EXPECT_EQ(w->m_StaticTitle->GetLabelText(), "A title & more");
+    testsupport::RunLoopUntil([&] { return checks.count > 0; }, 3000);
+    testsupport::RunLoopFor(200);
+    EXPECT_EQ(checks.count, 1);
+    EXPECT_EQ(checks.url, url);
+}
+
+TEST_F(MainWindowStartup, OtherArgumentCountsChangeNothing)
+{
+    WriteSettingsFile({{"DownloadMode", "2"}, {"SourceURL", "http://stored"}});
+    for (auto argv : {std::vector<std::string>{"Pellavo2", "http://a"},
+                      std::vector<std::string>{"Pellavo2", "http://a", "title", "extra"}}) {
+        ScopedArguments args(argv);
+        HDCheckCounter checks;
+        frmMain* w = OpenWindow();
+        EXPECT_EQ(w->m_NoteMain->GetSelection(), 2);
+        EXPECT_EQ(w->m_TextURL->GetValue(), "http://stored");
+        testsupport::RunLoopFor(200);
+        EXPECT_EQ(checks.count, 0);
+        CloseWindow();
+        WriteSettingsFile({{"DownloadMode", "2"}, {"SourceURL", "http://stored"}});
+    }
+}
+
+// ---- Shut-down ----
+
+// True while the process exists and is not a zombie waiting for its reaper.
+bool IsRunning(int pid)
+{
+    std::string stat = testsupport::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    size_t end = stat.rfind(')');
+    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
+}
+
+TEST_F(MainWindowStartup, ShutDownEmptiesTempAndTouchesNothingOutside)
+{
+    std::string outside = testsupport::MakeTempDir("strimora-outside-");
+    testsupport::WriteFile(outside + "/precious.txt", "keep");
+    testsupport::WriteFile(outside + "/video.mp4", "downloaded");
+    frmMain* w = OpenWindow();
+    testsupport::WriteFile("temp/abc.flv", "x");
+    testsupport::WriteFile("temp/.hidden", "x");
+    mkdir("temp/sub", 0700);
+    testsupport::WriteFile("temp/sub/file.txt", "x");
+    ASSERT_EQ(symlink(outside.c_str(), "temp/link-to-outside"), 0);
+    testsupport::WriteFile("cores_macosx/command_conv.sh", "#!/bin/sh\n");
+    w->SetDownloadedFile(wxString::FromUTF8(outside + "/video.mp4"));
+    CloseWindow();
+
+    for (const char* gone : {"temp/abc.flv", "temp/.hidden", "temp/sub/file.txt", "temp/link-to-outside",
+                             "cores_macosx/command_conv.sh"})
+        EXPECT_FALSE(testsupport::FileExists(gone)) << gone;
+    EXPECT_EQ(testsupport::ReadFile(outside + "/precious.txt"), "keep");
+    EXPECT_EQ(testsupport::ReadFile(outside + "/video.mp4"), "downloaded");
+    EXPECT_TRUE(testsupport::FileExists(std::string(mainkit::SettingsPath().fn_str())));
+    EXPECT_TRUE(testsupport::FileExists("data/search-utf8.csv"));
+    testsupport::RemoveTree(outside);
+}
+
+TEST_F(MainWindowStartup, ShutDownEndsARunningConversionStep)
+{
+    frmMain* w = OpenWindow();
+    const std::string pidFile = runDir.File("step.pid");
+    ConvertParam step;
+    step.command = wxString::Format("sh -c 'echo $$ > %s; exec sleep 60'", pidFile);
+    step.outputFile = wxString::FromUTF8(runDir.File("temp/step-output.txt"));
+    step.step = 0;
+    w->m_Converter->Execute(&step);
+    ASSERT_TRUE(testsupport::RunLoopUntil([&] { return !testsupport::ReadFile(pidFile).empty(); }, 5000));
+    int pid = std::stoi(testsupport::ReadFile(pidFile));
+    ASSERT_TRUE(IsRunning(pid));
+    CloseWindow();
+    EXPECT_FALSE(IsRunning(pid)) << "the step still runs";
+}
+
+// ---- The close guard ----
+
+TEST_F(MainWindowStartup, CloseDuringANestedLoopWaitsUntilItEnds)
+{
+    frmMain* w = OpenWindow();
+    {
+        frmMain::NestedLoopGuard guard(w);
+        EXPECT_FALSE(w->Close(false));
+        testsupport::RunLoopFor(600);
+        wxTheApp->ProcessIdle();
+        EXPECT_EQ(wxWindow::FindWindowById(ID_FRMMAIN), w);
+    }
+    bool gone = testsupport::RunLoopUntil(
+        [] {
+            wxTheApp->ProcessIdle();
+            return wxWindow::FindWindowById(ID_FRMMAIN) == nullptr;
+        },
+        5000);
+    EXPECT_TRUE(gone);
+    if (gone) window = nullptr;
+    // The settings were written by the deferred shut-down.
+    EXPECT_TRUE(testsupport::FileExists(std::string(mainkit::SettingsPath().fn_str())));
+}
+
+TEST_F(MainWindowStartup, QuitClosesTheWindow)
+{
+    frmMain* w = OpenWindow();
+    wxCommandEvent quit(wxEVT_MENU, frmMain::ID_MENUITEM_QUIT);
+    w->GetEventHandler()->ProcessEvent(quit);
+    bool gone = testsupport::RunLoopUntil(
+        [] {
+            wxTheApp->ProcessIdle();
+            return wxWindow::FindWindowById(ID_FRMMAIN) == nullptr;
+        },
+        5000);
+    EXPECT_TRUE(gone);
+    if (gone) window = nullptr;
+}
+
+// ---- The real program ----
+
+// A private run folder with its own copy of the program (a link would make
+// the program work in the build's run folder) and its own HOME.
+class RealProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        unlink("Pellavo2");
+        std::string copy = "cp '" + testsupport::RunDir() + "/Pellavo2' Pellavo2";
+        ASSERT_EQ(system(copy.c_str()), 0);
+        home = testsupport::MakeTempDir("strimora-apphome-");
+    }
+    void TearDown() override
+    {
+        Stop();
+        testsupport::RemoveTree(home);
+    }
+
+    void Start()
+    {
+        pid = fork();
+        if (pid == 0) {
+            setenv("HOME", home.c_str(), 1);
+            int devnull = open("/dev/null", O_RDWR);
+            dup2(devnull, 0);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            std::string program = runDir.File("Pellavo2");
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    void Stop()
+    {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        int status;
+        waitpid(pid, &status, 0);
+        pid = -1;
+    }
+    static bool WindowIsMapped()
+    {
+        wxString out, err;
+        SyncExecute("xwininfo -root -tree", &out, &err);
+        return out.Contains("\"Strimora2\"");
+    }
+
+    testsupport::ScopedRunDir runDir;
+    std::string home;
+    pid_t pid = -1;
+};
+
+TEST_F(RealProgram, OpensItsWindowAndRunsAlone)
+{
+    Start();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(testsupport::RunLoopUntil([] { return WindowIsMapped(); }, 20000)) << "no window appeared";
+    testsupport::RunLoopUntil([&] { return testsupport::FileExists(home + "/.pellavo2"); }, 5000);
+
+    std::string shot = testsupport::RunDir() + "/../screenshots";
+    mkdir(shot.c_str(), 0755);
+    shot += "/application-start.png";
+    wxString out, err;
+    ASSERT_EQ(SyncExecute("import -window root '" + wxString::FromUTF8(shot) + "'", &out, &err), 0) << err;
+    SyncExecute("convert '" + wxString::FromUTF8(shot) + "' -format '%k' info:", &out, &err);
+    long colours = 0;
+    out.ToLong(&colours);
+    EXPECT_GT(colours, 20);
+
+    // It works in its own folder: data/ and temp/ of the private copy.
+    EXPECT_TRUE(testsupport::FileExists("data/rules.txt"));
+    struct stat st;
+    ASSERT_EQ(stat("temp", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // A second start finds the first one's lock.
+    wxString savedHome = wxGetHomeDir();
+    setenv("HOME", home.c_str(), 1);
+    std::unique_ptr<wxSingleInstanceChecker> second = AppStartup::TakeInstanceLock();
+    setenv("HOME", savedHome.fn_str(), 1);
+    EXPECT_EQ(second, nullptr);
+
+    Stop();
+    setenv("HOME", home.c_str(), 1);
+    std::unique_ptr<wxSingleInstanceChecker> after = AppStartup::TakeInstanceLock();
+    setenv("HOME", savedHome.fn_str(), 1);
+    EXPECT_NE(after, nullptr);
+}
+
+}  // namespace
