@@ -1,0 +1,416 @@
+// The search page of the main window against the fake site: searches fill
+// the grid with hits, marks and the auto-selection; Cancel, clicks and a
+// close while a search runs; sort, filter, history, copy, thumbnail and
+// the watch page.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/clipbrd.h>
+#include <wx/combobox.h>
+#include <wx/generic/statbmpg.h>
+#include <wx/grid.h>
+#include <wx/log.h>
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
+
+#include "../dialogs/DialogTestKit.h"
+#include "../main/MainWindowKit.h"
+#include "core/CredentialStore.h"
+#include "engine/VideoDB.h"
+#include "ui/dialogs/dlgKeywordSearching.h"
+
+namespace {
+
+using testsupport::RunLoopFor;
+using testsupport::RunLoopUntil;
+
+const char kNicoMail[] = "searcher@example.com";
+const wchar_t kNicoPassword[] = L"p&a+s%s w=\u3042";
+constexpr int kWaitMs = 20000;
+
+// Log messages go to standard error: a log box left for the end of the
+// program would wait for a click that never comes.
+class LogToStderr {
+public:
+    LogToStderr() : m_old(wxLog::SetActiveTarget(new wxLogStderr)) {}
+    ~LogToStderr() { delete wxLog::SetActiveTarget(m_old); }
+
+private:
+    wxLog* m_old;
+};
+
+class SearchPage : public mainkit::MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        const std::string login = "https://" + std::string(site.HostPort("secure.nico.localhost", true).utf8_str()) +
+                                  "/secure/search_login";
+        mainkit::WriteSettingsFile({
+            {"HostYouTube", Host("www.yt.localhost")},
+            {"HostYouTubeMedia", Host("media.yt.localhost")},
+            {"HostYouTubeData", Host("data.yt.localhost")},
+            {"HostYouTubeAccounts", std::string(site.HostPort("accounts.yt.localhost", true).utf8_str())},
+            {"HostNico", Host("www.nico.localhost")},
+            {"HostNicoLogin", std::string(site.HostPort("secure.nico.localhost", true).utf8_str())},
+            {"HostNicoChannel", Host("ch.nico.localhost")},
+            {"SiteFragmentYouTube", ".yt.localhost"},
+            {"SiteFragmentNico", "nico."},
+            {"NicoLoginPattern", login},
+            {"VistaMail", kNicoMail},
+            {"VistaChkMail", "1"},
+            {"VistaChkPass", "1"},
+        });
+        keyring->Write(CredentialSites::Niconico, kNicoPassword);
+        OpenWindow();
+        window->m_NoteMain->ChangeSelection(2);
+        // Most views first, nothing marked, unless a test says otherwise.
+        window->m_ChoiceSort->SetSelection(4);
+        window->m_ChoiceBatchDownloadCounts->SetSelection(0);
+        window->m_ChoiceYouTubeQuality->SetSelection(0);
+    }
+
+    std::string Host(const char* name) const { return std::string(site.HostPort(name).utf8_str()); }
+    wxString Http(const char* name) const { return "http://" + site.HostPort(name); }
+
+    void Search(wxButton* button, const wxString& text, int space = 0)
+    {
+        window->m_ComboboxSearchWords->SetValue(text);
+        window->m_ChoiceSpaceChar->SetSelection(space);
+        dialogtest::Click(button);
+    }
+    void SearchYouTube(const wxString& text, int space = 0) { Search(window->m_ButtonSearchYouTube, text, space); }
+
+    // Chooses an item as the user would: the choice's event follows.
+    static void Choose(wxChoice* choice, int position)
+    {
+        choice->SetSelection(position);
+        wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+        event.SetEventObject(choice);
+        event.SetInt(position);
+        choice->GetEventHandler()->ProcessEvent(event);
+    }
+
+    void ClickCell(int row, int col, bool ctrl = false, wxEventType type = wxEVT_GRID_CELL_LEFT_CLICK)
+    {
+        wxGrid* grid = window->m_GridResult;
+        wxGridEvent event(grid->GetId(), type, grid, row, col, -1, -1, true, wxKeyboardState(ctrl));
+        grid->GetEventHandler()->ProcessEvent(event);
+    }
+
+    // Runs `action` once, after ms, from whatever event loop runs then.
+    void Later(int ms, std::function<void()> action)
+    {
+        m_timers.emplace_back(new wxTimer);
+        wxTimer* timer = m_timers.back().get();
+        timer->Bind(wxEVT_TIMER, [action](wxTimerEvent&) { action(); });
+        timer->StartOnce(ms);
+    }
+
+    int Rows() const { return window->m_GridResult->GetNumberRows(); }
+    wxString Cell(int row, int col) const { return window->m_GridResult->GetCellValue(row, col); }
+    wxString Hits() const { return window->m_StaticHits->GetLabel(); }
+    std::set<wxString> MarkedIds() const
+    {
+        std::set<wxString> ids;
+        for (int r = 0; r < Rows(); ++r)
+            if (!Cell(r, 0).empty()) ids.insert(window->m_GridResult->GetRowLabelValue(r));
+        return ids;
+    }
+    size_t Feeds(const std::string& keyword) const
+    {
+        return site.RequestsMatching({"\"/feeds/api/videos\"", "vq=" + keyword + "&"}).size();
+    }
+
+    static wxString ClipboardText()
+    {
+        wxClipboardLocker locker;
+        if (!locker) return "(no clipboard)";
+        wxTextDataObject data;
+        if (!wxTheClipboard->GetData(data)) return "(no text)";
+        return data.GetText();
+    }
+    static void SetClipboardText(const wxString& text)
+    {
+        wxClipboardLocker locker;
+        if (!locker) return;
+        wxTheClipboard->SetData(new wxTextDataObject(text));
+    }
+
+    LogToStderr logs;
+    testsupport::FakeSite site;
+    std::vector<std::unique_ptr<wxTimer>> m_timers;
+};
+
+TEST_F(SearchPage, YouTubeSearchFillsTheGridWithHitsMarksAndSelection)
+{
+    window->m_ChoiceBatchDownloadCounts->SetSelection(3);  // the first 5
+    // Two keywords: an ideographic space between, a blank after.
+    SearchYouTube(L"red\u3000blue ", 2);
+    EXPECT_EQ(Feeds("red"), 1u);
+    EXPECT_EQ(Feeds("blue"), 1u);
+    ASSERT_EQ(Rows(), 15);
+    EXPECT_EQ(Hits(), "15 Hits");
+    EXPECT_EQ(window->m_SearchSite, CurlParam::SITE_YOUTUBE);
+    EXPECT_FALSE(window->m_SearchingDialog->IsShown());
+
+    // Row 0 has the most views: v000.
+    EXPECT_EQ(window->m_GridResult->GetRowLabelValue(0), "v000");
+    EXPECT_EQ(Cell(0, 0), "(*)");
+    EXPECT_EQ(Cell(0, 1), "10/01/01");
+    EXPECT_EQ(Cell(0, 2), "5K");
+    EXPECT_EQ(Cell(0, 3), "10");
+    EXPECT_EQ(Cell(0, 4), "Tube 0");
+    EXPECT_EQ(Cell(0, 5), "Description 0");
+    EXPECT_FALSE(window->m_GridResult->IsEditable());
+    EXPECT_EQ(MarkedIds(), (std::set<wxString>{"v000", "v001", "v002", "v003", "v004"}));
+
+    // The YouTube bar under its button, none under the other.
+    EXPECT_EQ(window->m_BitmapSearchYouTubeMark->GetMinSize(),
+              wxSize(window->m_ButtonSearchYouTube->GetSize().GetWidth(), 10));
+    EXPECT_EQ(window->m_BitmapSearchNicoMark->GetMinSize().GetWidth(), 0);
+
+    // The searched text heads the history.
+    ASSERT_GE(window->m_ComboboxSearchWords->GetCount(), 2u);
+    EXPECT_EQ(window->m_ComboboxSearchWords->GetString(1), L"red\u3000blue");
+
+    // AND: only what both keywords found.
+    Choose(window->m_ChoiceSpaceChar, 1);
+    EXPECT_EQ(Rows(), 5);
+    EXPECT_EQ(Hits(), "5 Hits");
+    EXPECT_EQ(window->m_GridResult->GetRowLabelValue(0), "v005");
+
+    Choose(window->m_ChoiceSpaceChar, 2);
+    EXPECT_EQ(Rows(), 15);
+    EXPECT_FALSE(dialogtest::SaveScreenshot(window, "search-grid").empty());
+}
+
+TEST_F(SearchPage, MarksSurviveASortAndTheSelectionChoice)
+{
+    SearchYouTube("red", 0);
+    ASSERT_EQ(Rows(), 10);
+    EXPECT_TRUE(MarkedIds().empty());
+    ClickCell(2, 0);  // v002
+    ClickCell(7, 0);  // v007
+    ClickCell(7, 0);  // and back
+    ClickCell(9, 0);  // v009
+    EXPECT_EQ(MarkedIds(), (std::set<wxString>{"v002", "v009"}));
+
+    Choose(window->m_ChoiceSort, 5);  // fewest views first
+    EXPECT_EQ(window->m_GridResult->GetRowLabelValue(0), "v009");
+    EXPECT_EQ(MarkedIds(), (std::set<wxString>{"v002", "v009"}));
+    Choose(window->m_ChoiceSort, 0);  // marked first
+    EXPECT_EQ(MarkedIds(), (std::set<wxString>{"v002", "v009"}));
+    EXPECT_EQ(Cell(0, 0), "(*)");
+    EXPECT_EQ(Cell(1, 0), "(*)");
+    EXPECT_EQ(Cell(2, 0), "");
+
+    // 6 percent of 10 rounds down to none; position 110 marks all.
+    Choose(window->m_ChoiceBatchDownloadCounts, 16);
+    EXPECT_TRUE(MarkedIds().empty());
+    Choose(window->m_ChoiceBatchDownloadCounts, 110);
+    EXPECT_EQ(MarkedIds().size(), 10u);
+}
+
+TEST_F(SearchPage, CtrlClickCopiesTheRowAndAClickShowsTheThumbnail)
+{
+    SearchYouTube("fields");
+    ASSERT_EQ(Rows(), 1);
+    const wxString url = Http("www.yt.localhost") + "/watch?v=v900";
+
+    SetClipboardText("before");
+    ClickCell(0, 4);
+    EXPECT_EQ(ClipboardText(), "before");
+    EXPECT_EQ(window->m_StatusBar->GetStatusText(0), url);
+    EXPECT_EQ(window->m_GridResult->GetSelectedRows().size(), 1u);
+
+    ClickCell(0, 2, true);
+    EXPECT_EQ(ClipboardText(), "\"" + url + "\",\"09/05/12\",\"3000000K\",\"185\",\"Fish &amp; Chips\",\"All about fish\"");
+
+    // The thumbnail (a 40x30 red picture) arrives in the preview.
+    EXPECT_TRUE(RunLoopUntil([&] { return window->m_BitmapThumbnail->GetBitmap().IsOk(); }, kWaitMs));
+    EXPECT_TRUE(RunLoopUntil([&] { return site.RequestsMatching({"/_thumbs/red.png"}).size() == 2; }, kWaitMs));
+}
+
+TEST_F(SearchPage, DoubleClickAndThumbnailClickOpenTheWatchPage)
+{
+    SearchYouTube("red");
+    ClickCell(3, 0, false, wxEVT_GRID_CELL_LEFT_DCLICK);
+    const wxString url = Http("www.yt.localhost") + "/watch?v=v003";
+    EXPECT_EQ(window->m_TextURL->GetValue(), url);
+    EXPECT_EQ(window->m_TextURL2->GetValue(), url);
+
+    // With an MP4 quality the address asks for format 18.
+    window->m_ChoiceYouTubeQuality->SetSelection(1);
+    ClickCell(5, 1);  // selects row 5
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetEventObject(window->m_BitmapThumbnail);
+    window->m_BitmapThumbnail->GetEventHandler()->ProcessEvent(up);
+    EXPECT_EQ(window->m_TextURL->GetValue(), Http("www.yt.localhost") + "/watch?v=v005&fmt=18");
+}
+
+TEST_F(SearchPage, CancelInTheMiddleLeavesAnEmptyGrid)
+{
+    SearchYouTube("red");
+    ASSERT_EQ(Rows(), 10);
+    bool shownDuringSearch = false;
+    Later(400, [&] {
+        shownDuringSearch = window->m_SearchingDialog->IsShown();
+        dialogtest::Click(window->m_SearchingDialog->m_ButtonSearchCancel);
+    });
+    SearchYouTube("slow");
+    EXPECT_TRUE(shownDuringSearch);
+    EXPECT_EQ(Feeds("slow"), 1u);
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(Hits(), "0 Hits");
+    EXPECT_EQ(window->m_VideoDB->GetHashMapCounts(), 0);
+}
+
+TEST_F(SearchPage, NicoSearchTakesTheWholeTextAsOneKeyword)
+{
+    Search(window->m_ButtonSearchNico, "red blue", 1);
+    EXPECT_EQ(site.RequestsMatching({"\"/search/red+blue\"", "page=1"}).size(), 1u);
+    EXPECT_EQ(Hits(), "0 Hits");
+    EXPECT_EQ(window->m_SearchSite, CurlParam::SITE_NICONICO);
+    EXPECT_EQ(window->m_BitmapSearchNicoMark->GetMinSize().GetWidth(),
+              window->m_ButtonSearchNico->GetSize().GetWidth());
+    EXPECT_EQ(window->m_BitmapSearchYouTubeMark->GetMinSize().GetWidth(), 0);
+
+    Search(window->m_ButtonSearchNico, "red");
+    ASSERT_EQ(Rows(), 10);
+    EXPECT_EQ(window->m_GridResult->GetRowLabelValue(0), "sm0");
+    EXPECT_EQ(Cell(0, 2), "100K");
+    ClickCell(0, 4, false, wxEVT_GRID_CELL_LEFT_DCLICK);
+    EXPECT_EQ(window->m_TextURL->GetValue(), Http("www.nico.localhost") + "/watch/sm0");
+}
+
+TEST_F(SearchPage, BlankTextIsNoSearch)
+{
+    SearchYouTube("red");
+    boxes.shown.clear();
+    Search(window->m_ButtonSearchNico, L" \u3000 ");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].message, "Please input keywords");
+    EXPECT_EQ(boxes.shown[0].caption, "Strimora");
+    EXPECT_EQ(window->m_SearchSite, CurlParam::SITE_YOUTUBE);
+    EXPECT_EQ(Rows(), 10);
+    EXPECT_TRUE(site.RequestsMatching({"/secure/search_login"}).empty());
+}
+
+TEST_F(SearchPage, CleanHistoryEmptiesTheBoxAndTheGridButNotTheStore)
+{
+    SearchYouTube("red");
+    SearchYouTube("blue");
+    ASSERT_EQ(window->m_ComboboxSearchWords->GetCount(), 3u);
+    window->m_ComboboxSearchWords->SetSelection(0);
+    wxCommandEvent pick(wxEVT_COMBOBOX, window->m_ComboboxSearchWords->GetId());
+    pick.SetEventObject(window->m_ComboboxSearchWords);
+    pick.SetInt(0);
+    window->m_ComboboxSearchWords->GetEventHandler()->ProcessEvent(pick);
+    EXPECT_EQ(window->m_ComboboxSearchWords->GetCount(), 1u);
+    EXPECT_EQ(window->m_ComboboxSearchWords->GetValue(), "");
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(Hits(), "10 Hits");
+
+    Choose(window->m_ChoiceSort, 5);
+    EXPECT_EQ(Rows(), 10);
+}
+
+TEST_F(SearchPage, KeywordsAfterThe32ndAreDroppedWithAStatusLine)
+{
+    wxString text;
+    for (int i = 0; i < 33; ++i) text += wxString::Format("none%d ", i);
+    SearchYouTube(text, 2);
+    EXPECT_EQ(Feeds("none31"), 1u);
+    EXPECT_EQ(Feeds("none32"), 0u);
+    EXPECT_EQ(window->m_KeywordCount, 32);
+    EXPECT_TRUE(window->m_StatusBar->GetStatusText(0).Contains("Only the first 32 keywords are searched"));
+}
+
+// Clicks, a second search and a close while a search runs: nothing is
+// touched that the search is filling, and the close waits for it.
+TEST_F(SearchPage, ClicksAndCloseDuringASearch)
+{
+    SearchYouTube("red");
+    ASSERT_EQ(Rows(), 10);
+    wxWeakRef<frmMain> alive(window);
+    bool disabled = false, boxEnabled = false;
+    Later(400, [&] {
+        disabled = !window->IsEnabled();
+        boxEnabled = window->m_SearchingDialog->IsEnabled();
+        ClickCell(0, 0);
+        ClickCell(1, 3);
+        ClickCell(2, 4, true);
+        ClickCell(3, 1, false, wxEVT_GRID_CELL_LEFT_DCLICK);
+        wxMouseEvent up(wxEVT_LEFT_UP);
+        window->m_BitmapThumbnail->GetEventHandler()->ProcessEvent(up);
+        SearchYouTube("blue");  // refused: one search at a time
+        window->Close();
+    });
+    SearchYouTube("slow");
+    EXPECT_TRUE(disabled);
+    EXPECT_TRUE(boxEnabled);
+    EXPECT_EQ(Feeds("blue"), 0u);
+    // The close waited for the search: the window is still whole.
+    EXPECT_TRUE(alive);
+    EXPECT_FALSE(window->IsBeingDeleted());
+    EXPECT_TRUE(window->IsEnabled());
+    EXPECT_EQ(Rows(), 10);  // "slow" found the same ten as "red"
+}
+
+TEST_F(SearchPage, RecStartDownloadsTheMarkedResults)
+{
+    const std::string out = runDir.File("out");
+    ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
+    window->m_TextOutputFolder->SetValue(wxString::FromUTF8(out));
+    window->m_ChoiceOutputFormat->SetSelection(0);
+    window->m_ChoiceFileNameFormat->SetSelection(3);  // the video id
+    window->m_ChoiceBatchDownloadCounts->SetSelection(2);  // the first 3
+    SearchYouTube("red");
+    ASSERT_EQ(MarkedIds(), (std::set<wxString>{"v000", "v001", "v002"}));
+    ClickCell(1, 0);  // v001 no longer
+    ClickCell(5, 0);  // v005 too
+
+    dialogtest::Click(window->m_ButtonStart);
+    const std::vector<std::string> expected = {"v000.flv", "v002.flv", "v005.flv"};
+    auto done = [&] {
+        for (const std::string& name : expected)
+            if (!testsupport::FileExists(out + "/" + name)) return false;
+        return window->m_ButtonStart->IsEnabled();
+    };
+    EXPECT_TRUE(RunLoopUntil(done, 60000));
+    EXPECT_FALSE(testsupport::FileExists(out + "/v001.flv"));
+    EXPECT_EQ(site.RequestsMatching({"media.yt.localhost", "video_id=v00"}).size(), 3u);
+}
+
+TEST(SearchPageMemory, ClicksAndCloseDuringASearchAreCleanUnderValgrind)
+{
+    if (getenv("STRIMORA_UNDER_VALGRIND")) GTEST_SKIP() << "already the inner run";
+    if (system("command -v valgrind >/dev/null 2>&1") != 0) GTEST_SKIP() << "valgrind is not installed";
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = '\0';
+    const std::string cmd = std::string("STRIMORA_UNDER_VALGRIND=1 valgrind -q --error-exitcode=99 "
+                                        "--undef-value-errors=no --leak-check=no --suppressions='") +
+                            testsupport::SourceDir() + "/tests/gui/convert/thumbnail_valgrind.supp' '" + self +
+                            "' --gtest_filter=SearchPage.ClicksAndCloseDuringASearch";
+    const int status = system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "valgrind found memory errors (99) or the test failed";
+}
+
+}  // namespace
