@@ -1,6 +1,7 @@
 #include "PellavoApp.h"
 
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/snglinst.h>
 
 #include "core/Events.h"
@@ -49,8 +50,13 @@ bool PellavoApp::OnInit()
     }
     AppStartup::RemoveStaleTempFiles();
 
-    auto* window = new frmMain(nullptr, ID_FRMMAIN, _("Strimora2"), wxDefaultPosition, wxSize(700, 500),
-                               wxDEFAULT_FRAME_STYLE);
+    frmMain* window;
+    {
+        // Start-up failures are silent: no log box while the window builds.
+        wxLogNull quiet;
+        window = new frmMain(nullptr, ID_FRMMAIN, _("Strimora2"), wxDefaultPosition, wxSize(700, 500),
+                             wxDEFAULT_FRAME_STYLE);
+    }
     window->Show(true);
     return true;
 }

@@ -3,7 +3,8 @@
 // the stores and the records, and the host the engines report to.
 //
 // Its code is split by concern:
-//   frmMain.cpp         construction, settings, shut-down, the event table
+//   frmMain.cpp         construction, shut-down, the event table, close guard
+//   frmMainSettings.cpp the settings keys and the saved passwords
 //   frmMainLayout.cpp   the controls (CreateControls) and the layout handlers
 //   frmMainHost.cpp     the operations of MainWindowHost
 //   frmMainTempFiles.cpp  removal of the temporary files
