@@ -158,6 +158,7 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     InitMembers();
     PROXY.clear();
     SettingsFile::Open();
+    m_ownsSettings = true;
     SiteHosts::Load();
     LoadAppUrls();
     ReadCurlTimeouts();
@@ -358,14 +359,19 @@ void frmMain::TakeStartArguments()
 
 frmMain::~frmMain()
 {
+    if (m_SyncTimer) m_SyncTimer->Stop();
     // The one-shot watchers go first: they must not touch a control that
     // is about to go.
     m_Watchers.reset();
     m_closeRetry.Stop();
-    CancelRunningWork();
-    RemoveTempFilesAll();
-    SaveSearchResult();
-    if (SettingsFile::IsOpen()) WriteSettings();
+    // A window made by the default constructor never started: it has no
+    // files, settings or work of its own to end.
+    if (m_ownsSettings) {
+        CancelRunningWork();
+        RemoveTempFilesAll();
+        SaveSearchResult();
+        WriteSettings();
+    }
     DeleteOwnedObjects();
 }
 
@@ -413,7 +419,7 @@ void frmMain::DeleteOwnedObjects()
     m_NetworkParam = nullptr;
     delete m_AppVersion;
     m_AppVersion = nullptr;
-    SettingsFile::Close();
+    if (m_ownsSettings) SettingsFile::Close();
 }
 
 // ---- Close guard ----

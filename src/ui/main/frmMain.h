@@ -366,6 +366,8 @@ private:
     // Whether the credential store answered for each site at start-up.
     bool m_NicoPassKnown = false;
     bool m_YoutubePassKnown = false;
+    // True for the window that created Config (the full constructor).
+    bool m_ownsSettings = false;
     int m_nestedLoops = 0;
     bool m_closePending = false;
     wxTimer m_closeRetry;

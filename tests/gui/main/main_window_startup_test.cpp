@@ -264,6 +264,14 @@ TEST_F(MainWindowStartup, ShutDownEmptiesTempAndTouchesNothingOutside)
     testsupport::RemoveTree(outside);
 }
 
+TEST_F(MainWindowStartup, AWindowThatNeverStartedEndsNothing)
+{
+    testsupport::WriteFile("temp/other-work.txt", "x");
+    delete new frmMain;
+    EXPECT_TRUE(testsupport::FileExists("temp/other-work.txt"));
+    EXPECT_FALSE(testsupport::FileExists(std::string(mainkit::SettingsPath().fn_str())));
+}
+
 TEST_F(MainWindowStartup, ShutDownEndsARunningConversionStep)
 {
     frmMain* w = OpenWindow();
