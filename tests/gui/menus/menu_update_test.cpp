@@ -1,0 +1,220 @@
+// The update routine against the fake update server: the update dialog for
+// an accepted file, the query the server sees, the settings flushed, the
+// link rules fetched again, and what each failure shows or leaves alone.
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <wx/button.h>
+#include <wx/fileconf.h>
+#include <wx/stattext.h>
+
+#include "MenusTestKit.h"
+#include "core/Config.h"
+#include "core/OsInfo.h"
+#include "engine/SiteHosts.h"
+#include "ui/dialogs/dlgUpdate.h"
+
+namespace {
+
+using menukit::ModalAnswers;
+using menukit::SendMenu;
+using testsupport::FileExists;
+using testsupport::ReadFile;
+
+const std::string kOldRules = "# the link rules we had\n";
+const char* kServedRules = "# served by the fake update server";       // update.localhost
+const char* kMenusRules = "# link rules of the fake update server (menus)";  // the other update hosts
+
+// A loopback port that nothing listens on.
+int ClosedPort()
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+    socklen_t len = sizeof(addr);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(fd);
+    return ntohs(addr.sin_port);
+}
+
+// What the update dialog showed.
+struct UpdateDialogSeen {
+    int count = 0;
+    wxWindow* parent = nullptr;
+    wxString title, curVersion, curBuild, latestVersion, latestBuild;
+    bool autoUpdateShown = false;
+    std::vector<bool> detailsShown;
+};
+
+class MenuUpdate : public mainkit::MainWindowTest {
+protected:
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        SiteHosts::Set(SiteHosts::Defaults());
+    }
+
+    // Opens the window with the update host set; the stored version equals
+    // the running one, so no update runs at start.
+    void OpenWithUpdateHost(const wxString& host, bool storeVersion = true)
+    {
+        std::map<std::string, std::string> settings = {{"HostUpdate", host.ToStdString()}};
+        if (storeVersion) settings["Version"] = "1_3_3";
+        mainkit::WriteSettingsFile(settings);
+        testsupport::WriteFile(runDir.File("data/rules.txt"), kOldRules);
+        OpenWindow();
+    }
+
+    // Answers the update dialog with its "Close" and records what it showed.
+    std::unique_ptr<ModalAnswers> RecordUpdateDialog()
+    {
+        return std::make_unique<ModalAnswers>([this](wxDialog* dialog) {
+            auto* update = wxDynamicCast(dialog, dlgUpdate);
+            if (!update) return int(wxID_CANCEL);
+            ++seen.count;
+            seen.parent = update->GetParent();
+            seen.title = update->GetTitle();
+            seen.curVersion = update->m_StaticCurrentVersion->GetLabel();
+            seen.curBuild = update->m_StaticCurrentBuild->GetLabel();
+            seen.latestVersion = update->m_StaticLatestVersion->GetLabel();
+            seen.latestBuild = update->m_StaticLatestBuild->GetLabel();
+            seen.autoUpdateShown = update->m_ButtonAutoUpdate->IsShown();
+            for (int i = 0; wxWindow* details = update->FindWindow(dlgUpdate::ID_BUTTON_WEB + i); ++i)
+                seen.detailsShown.push_back(details->IsShown());
+            return int(wxID_OK);
+        });
+    }
+
+    std::string Rules() { return ReadFile(runDir.File("data/rules.txt")); }
+
+    wxString StoredVersion()
+    {
+        mainkit::StoredSettings stored;
+        return stored.Has("Version") ? stored.Get("Version") : wxString("<none>");
+    }
+
+    testsupport::FakeSite site;
+    UpdateDialogSeen seen;
+};
+
+TEST_F(MenuUpdate, AcceptedFileShowsTheDialogStoresTheVersionAndFetchesTheRules)
+{
+    OpenWithUpdateHost(site.HostPort("update.localhost"));
+    // The import is what stores the running version.
+    Config->DeleteEntry("param/Version");
+    Config->Flush();
+    auto answers = RecordUpdateDialog();
+
+    SendMenu(window, frmMain::ID_MENUITEM_UPDATE);
+
+    ASSERT_EQ(seen.count, 1);
+    EXPECT_EQ(answers->seen[0].id, 10058);
+    EXPECT_EQ(seen.parent, window);
+    EXPECT_EQ(seen.title, _("dlgUpdate"));
+    EXPECT_EQ(seen.curVersion, "1_3_3");
+    EXPECT_EQ(seen.curBuild, "001");
+    EXPECT_EQ(seen.latestVersion, "1_3_3");
+    EXPECT_EQ(seen.latestBuild, "002");
+    EXPECT_TRUE(seen.autoUpdateShown);
+    EXPECT_EQ(seen.detailsShown, (std::vector<bool>{true, false}));
+
+    const std::string query = "\"query\": \"app=kelvo03p&ver=1_3_3&cpu=" + MacCPU().ToStdString() + "\"";
+    EXPECT_EQ(site.RequestsMatching({"\"host\": \"update.localhost\"", "/pellavo/dl/pellavo2-update/\"", query})
+                  .size(),
+              1u);
+    EXPECT_EQ(MacCPU(), "x86_64");
+    EXPECT_EQ(StoredVersion(), "1_3_3");
+    mainkit::StoredSettings stored;
+    EXPECT_EQ(stored.Get("Search_Max_Page"), "7");
+    EXPECT_NE(Rules().find(kServedRules), std::string::npos);
+    EXPECT_FALSE(FileExists(runDir.File("temp/_update.xml")));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(MenuUpdate, FirstStartRunsTheUpdateRoutine)
+{
+    auto answers = RecordUpdateDialog();
+    OpenWithUpdateHost(site.HostPort("update.localhost"), false);
+    EXPECT_EQ(seen.count, 1);
+    EXPECT_EQ(seen.parent, window);
+    EXPECT_EQ(StoredVersion(), "1_3_3");
+    EXPECT_NE(Rules().find(kServedRules), std::string::npos);
+}
+
+TEST_F(MenuUpdate, UnreachableServerShowsTheStatusAndNoDialog)
+{
+    OpenWithUpdateHost(wxString::Format("update.localhost:%d", ClosedPort()));
+    auto answers = RecordUpdateDialog();
+    SendMenu(window, frmMain::ID_MENUITEM_UPDATE);
+
+    EXPECT_EQ(seen.count, 0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    // curl's "could not connect" (7), as the raw wait status.
+    EXPECT_EQ(boxes.shown[0].message, "Connection Failed. Check proxy. Try again: 1792");
+    EXPECT_EQ(boxes.shown[0].caption, "Message");
+    EXPECT_TRUE(boxes.shown[0].style & wxICON_WARNING);
+    EXPECT_EQ(Rules(), kOldRules);
+    // The flush still ran: the settings file is on disk.
+    EXPECT_TRUE(FileExists(mainkit::SettingsPath().ToStdString()));
+}
+
+TEST_F(MenuUpdate, FileWithAnotherRootGivesNoDialogButTheRulesAreFetched)
+{
+    OpenWithUpdateHost(site.HostPort("update-badroot.localhost"));
+    Config->DeleteEntry("param/Version");
+    Config->Flush();
+    auto answers = RecordUpdateDialog();
+    SendMenu(window, frmMain::ID_MENUITEM_UPDATE);
+
+    EXPECT_EQ(seen.count, 0);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_NE(Rules().find(kMenusRules), std::string::npos);
+    EXPECT_EQ(StoredVersion(), "<none>");
+    EXPECT_EQ(site.RequestsMatching({"update-badroot.localhost", "rules.txt"}).size(), 1u);
+}
+
+TEST_F(MenuUpdate, RulesThatFailToArriveLeaveTheOldFile)
+{
+    struct Case {
+        const char* host;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"update-norules.localhost", "Connection Failed. Check proxy. Try again: 5632"},   // 404: curl 22
+        {"update-cutrules.localhost", "Connection Failed. Check proxy. Try again: 4608"},  // cut off: curl 18
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        boxes.shown.clear();
+        seen = UpdateDialogSeen();
+        OpenWithUpdateHost(site.HostPort(c.host));
+        auto answers = RecordUpdateDialog();
+        SendMenu(window, frmMain::ID_MENUITEM_UPDATE);
+
+        EXPECT_EQ(seen.count, 1);  // the update file itself was fine
+        EXPECT_EQ(Rules(), kOldRules);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].message, c.message);
+        CloseWindow();
+    }
+}
+
+TEST_F(MenuUpdate, WithoutAnUpdateServerNothingIsFetched)
+{
+    mainkit::WriteSettingsFile({{"Version", "1_3_3"}});
+    testsupport::WriteFile(runDir.File("data/rules.txt"), kOldRules);
+    OpenWindow();
+    auto answers = RecordUpdateDialog();
+    SendMenu(window, frmMain::ID_MENUITEM_UPDATE);
+
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].message, "No update server is set.");
+    EXPECT_EQ(seen.count, 0);
+    EXPECT_EQ(Rules(), kOldRules);
+    EXPECT_TRUE(site.Requests().empty());
+}
+
+}  // namespace
