@@ -6,6 +6,7 @@ cd "$(dirname "$0")"
 echo "Building..."
 ./scripts/build.sh
 cd build
+export NO_AT_BRIDGE=1
 # Window tests need an X display: a private Xvfb for the whole run.
 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
   ctest -j "$(nproc)" --output-on-failure --timeout 600 "$@"

@@ -7,11 +7,16 @@
 #include <wx/statbmp.h>
 #include <wx/statusbr.h>
 
+#include "convert/ConversionChain.h"
 #include "core/MessageBox.h"
 #include "ui/main/SettingRecords.h"
 #include "ui/main/frmMain.h"
 
-int frmMain::GetOutputFormatSelection() const { return m_ChoiceOutputFormat->GetSelection(); }
+int frmMain::GetOutputFormatSelection() const
+{
+    // An empty transcoding table counts as the first format (no conversion).
+    return ConversionChain::EffectiveOutputFormat(m_ChoiceOutputFormat->GetSelection());
+}
 
 int frmMain::GetYouTubeQualitySelection() const { return m_ChoiceYouTubeQuality->GetSelection(); }
 

@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 
-#include <wx/filefn.h>
 
 #include "core/Paths.h"
 #include "core/TempNames.h"
@@ -44,10 +43,11 @@ std::string TempFolder()
 
 void frmMain::RemoveTempFiles()
 {
-    // Without a current item the pattern would be ".*": every hidden file.
+    // A literal prefix: an id is never read as a pattern. Without a current
+    // item the prefix would be "." and take every hidden file.
     if (m_CurrentBase.empty()) return;
-    const wxString pattern = m_CurrentBase + ".*";
-    RemoveFilesUnder(TempFolder(), [&pattern](const wxString& name) { return wxMatchWild(pattern, name, false); });
+    const wxString prefix = m_CurrentBase + ".";
+    RemoveFilesUnder(TempFolder(), [&prefix](const wxString& name) { return name.StartsWith(prefix); });
 }
 
 void frmMain::RemoveTempFilesAll()
