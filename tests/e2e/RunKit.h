@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/eventfilter.h>
 #include <wx/log.h>
@@ -22,6 +23,7 @@
 
 #include "../gui/main/MainWindowKit.h"
 #include "TestSupport.h"
+#include "core/SyncExecute.h"
 #include "ui/dialogs/dlgErrors.h"
 #include "ui/main/frmMain.h"
 
@@ -175,6 +177,17 @@ inline void Click(wxWindow* button)
     wxCommandEvent click(wxEVT_BUTTON, button->GetId());
     click.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(click);
+}
+
+// The codec names ffprobe reads in a file, one a line; empty when it reads
+// none.
+inline std::string StreamCodecs(const std::string& path)
+{
+    wxString out, err;
+    SyncExecute("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 '" + wxString::FromUTF8(path.c_str()) +
+                    "'",
+                &out, &err);
+    return std::string(out.Trim().utf8_str());
 }
 
 // Files of a folder, by name.

@@ -19,12 +19,14 @@ secure.nico.localhost (login, https only), smile.nico.localhost (media).
   addresses    ids holding "mp4" get a "?m=" address, "swf" a "?s=" one,
                "noaddr" no address, "badaddr" a file: address, others "?v=".
   media        /smile?v|m|s=ID.1, only with the video's history cookie;
-               ids holding "slow" arrive over about 10 s.
+               ids holding "slow" arrive over about 10 s; ids holding
+               "clip" are a real 2 s video that converters read (the
+               whole-run tests convert them).
 """
 import urllib.parse
 
 from fake_site import Response
-from sites import youtube
+from sites import avclips, youtube
 
 WWW = r"www\.nico\.localhost"
 SECURE = r"secure\.nico\.localhost"
@@ -140,6 +142,8 @@ def smile(req):
 
 def media(video_id):
     """The bytes of a video, as the tests expect them."""
+    if "clip" in video_id:
+        return avclips.clip(2)
     return youtube.media("nico-" + video_id, youtube.SLOW_SIZE if "slow" in video_id else youtube.MEDIA_SIZE)
 
 
