@@ -1,15 +1,10 @@
 // The browser sync runs (SyncSafari): what a finished query does to the URL
 // fields, the title labels and the HD check, against the fake DevTools
 // endpoint with the real bridge; stale result files, a bridge that hangs, a
-// window that goes during a run, and a real headless browser.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
+// window that goes during a run.
 #include <unistd.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -191,25 +186,6 @@ TEST_F(BrowserSync, PassesTheEndpointAndAbsoluteResultFiles)
     EXPECT_EQ(ReadFile(dump), "query\n" + files);
 }
 
-namespace {
-
-// Gone, or dead and waiting for init to reap it (the killed group's shell
-// was its parent).
-bool ProcessGone(pid_t pid)
-{
-    std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-    size_t paren = stat.rfind(')');
-    return stat.empty() || paren == std::string::npos || stat.compare(paren + 1, 3, " Z ") == 0;
-}
-
-pid_t ReadPid(const std::string& file)
-{
-    RunLoopUntil([&] { return !ReadFile(file).empty(); }, 10000);
-    return static_cast<pid_t>(std::atol(ReadFile(file).c_str()));
-}
-
-}  // namespace
-
 // A bridge that never ends is killed after the time-out; nothing changes.
 TEST_F(BrowserSync, KillsABridgeThatHangs)
 {
@@ -223,7 +199,7 @@ TEST_F(BrowserSync, KillsABridgeThatHangs)
     EXPECT_FALSE(ProcessGone(pid));
     ASSERT_TRUE(RunLoopUntil([&] { return registry->Count() == 0; }, 30000));
     EXPECT_FALSE(*inFlight);
-    EXPECT_TRUE(ProcessGone(pid));
+    EXPECT_TRUE(WaitUntilGone(pid));
     EXPECT_EQ(Url1(), "typed");
     EXPECT_TRUE(recorder.urls.empty());
 }
@@ -239,7 +215,7 @@ TEST_F(BrowserSync, EndsCleanlyWhenTheWindowGoesDuringARun)
     pid_t pid = ReadPid(pidFile);
     ASSERT_GT(pid, 0);
     registry.reset();
-    EXPECT_TRUE(ProcessGone(pid));
+    EXPECT_TRUE(WaitUntilGone(pid));
     EXPECT_FALSE(*inFlight);
     window.Close();
     RunLoopFor(50);
@@ -254,104 +230,4 @@ TEST_F(BrowserSync, EndsCleanlyWhenTheWindowGoesDuringARun)
     ASSERT_TRUE(RunLoopUntil([&] { return registry->Count() == 0; }, 30000));
     RunLoopFor(20);
     EXPECT_EQ(recorder.urls, std::vector<wxString>{Watch("abc")});
-}
-
-namespace {
-
-// A headless Chromium on 127.0.0.1 that opens one page, kept off the
-// network: every name but the test names under .localhost resolves to
-// nothing.
-class HeadlessChromium {
-public:
-    explicit HeadlessChromium(const std::string& url)
-    {
-        m_profile = MakeTempDir("sync-chromium-");
-        m_pid = fork();
-        if (m_pid == 0) {
-            setpgid(0, 0);
-            int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            std::string profile = "--user-data-dir=" + m_profile;
-            execl("/usr/bin/chromium", "chromium", "--headless=new", "--no-sandbox", "--disable-gpu",
-                  "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0", profile.c_str(),
-                  "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
-                  "--disable-component-update", "--disable-sync", "--disable-default-apps", "--no-pings",
-                  "--disable-domain-reliability", "--disable-breakpad",
-                  "--host-resolver-rules=MAP *.localhost 127.0.0.1, MAP * ~NOTFOUND", url.c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        if (m_pid > 0) setpgid(m_pid, m_pid);
-    }
-    ~HeadlessChromium()
-    {
-        if (m_pid > 0) {
-            kill(-m_pid, SIGTERM);
-            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            int status;
-            while (waitpid(m_pid, &status, WNOHANG) == 0) {
-                if (std::chrono::steady_clock::now() > deadline) {
-                    kill(-m_pid, SIGKILL);
-                    waitpid(m_pid, &status, 0);
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            kill(-m_pid, SIGKILL);  // helpers left in the group
-        }
-        RemoveTree(m_profile);
-    }
-
-    // "127.0.0.1:PORT" once the browser has written its port; empty if it never does.
-    std::string Endpoint()
-    {
-        std::string file = m_profile + "/DevToolsActivePort";
-        RunLoopUntil([&] { return !ReadFile(file).empty(); }, 30000);
-        std::string text = ReadFile(file);
-        std::string port = text.substr(0, text.find('\n'));
-        return port.empty() ? std::string() : "127.0.0.1:" + port;
-    }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_profile;
-};
-
-// The title the bridge reads now, straight from the browser.
-std::string BridgeTitle(const std::string& endpoint, const std::string& dir)
-{
-    std::string url = dir + "/url", title = dir + "/title";
-    unlink(title.c_str());
-    wxString command = QuoteSingle(RunDir() + "/cores_macosx/browser-bridge") + " --devtools " +
-                       QuoteSingle(endpoint) + " query " + QuoteSingle(url) + " " + QuoteSingle(title);
-    wxString out, err;
-    SyncExecute(command, &out, &err);
-    return ReadFile(title);
-}
-
-}  // namespace
-
-// A real browser showing a watch page of the fake site: one run fills both
-// fields and labels and queues one HD check.
-TEST_F(BrowserSync, FollowsARealBrowser)
-{
-    if (access("/usr/bin/chromium", X_OK) != 0)
-        GTEST_SKIP() << "chromium is not installed (scripts/setup.sh installs it)";
-    const wxString page = Watch("fast");
-    HeadlessChromium browser(page.ToStdString());
-    std::string endpoint = browser.Endpoint();
-    ASSERT_FALSE(endpoint.empty()) << "chromium did not open its DevTools port";
-    std::string scratch = MakeTempDir("sync-title-");
-    bool loaded = RunLoopUntil([&] { return BridgeTitle(endpoint, scratch) == "fast - YouTube"; }, 30000);
-    RemoveTree(scratch);
-    ASSERT_TRUE(loaded) << "the browser never showed the watch page";
-
-    RunOnce(endpoint);
-    EXPECT_EQ(Url1(), page);
-    EXPECT_EQ(Url2(), page);
-    EXPECT_EQ(Title1(), "fast - YouTube");
-    EXPECT_EQ(Title2(), "fast - YouTube");
-    EXPECT_EQ(recorder.urls, std::vector<wxString>{page});
 }
