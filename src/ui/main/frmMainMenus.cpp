@@ -37,6 +37,7 @@
 #include "ui/dialogs/dlgYoutubeSetting.h"
 #include "ui/main/AppStartup.h"
 #include "ui/main/AppUrls.h"
+#include "ui/main/LinksFromPage.h"
 #include "ui/main/ProxySetting.h"
 #include "ui/main/SettingRecords.h"
 #include "ui/main/SettingsFile.h"
@@ -272,8 +273,8 @@ void frmMain::OnButtonFolderSelectClick(wxCommandEvent&)
     if (chooser.ShowModal() == wxID_OK) m_TextOutputFolder->SetValue(chooser.GetPath());
 }
 
-// The links-from-page dialog belongs with the browser integration.
-void frmMain::OnButtonAddLinksFromPageClick(wxCommandEvent&) {}
+// The links dialog starts on the Simple page's URL, also when it is empty.
+void frmMain::OnButtonAddLinksFromPageClick(wxCommandEvent&) { ShowLinksFromPage(m_TextURL->GetValue()); }
 
 // ---- Update routine ----
 

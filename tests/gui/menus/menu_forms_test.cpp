@@ -17,6 +17,7 @@
 #include "core/CurlCommon.h"
 #include "ui/dialogs/dlgAbout.h"
 #include "ui/dialogs/dlgDigestPhotoSetting.h"
+#include "ui/dialogs/dlgLinks.h"
 #include "ui/dialogs/dlgProxy.h"
 #include "ui/dialogs/dlgVistaSetting.h"
 #include "ui/dialogs/dlgYoutubeSetting.h"
@@ -343,6 +344,23 @@ TEST_F(MenuForms, FolderChooserSetsTheOutputFolderOnlyOnOk)
     EXPECT_EQ(window->m_TextOutputFolder->GetValue(), wxString::FromUTF8(chosen));
     EXPECT_EQ(wxGetCwd(), cwd);
     testsupport::RemoveTree(chosen);
+}
+
+TEST_F(MenuForms, AddLinksButtonOpensTheLinksDialogOnTheSimplePageUrl)
+{
+    for (const char* url : {"http://page.localhost/links.html", ""}) {
+        SCOPED_TRACE(url);
+        window->m_TextURL->ChangeValue(url);
+        wxString pageUrl = "<not shown>";
+        ModalAnswers answers([&](wxDialog* dialog) {
+            if (auto* links = wxDynamicCast(dialog, dlgLinks)) pageUrl = links->m_TextPageURL->GetValue();
+            return int(wxID_CANCEL);
+        });
+        SendButton(window, frmMain::ID_BUTTON_ADD_LINKS_FROM_PAGE);
+        ASSERT_EQ(answers.seen.size(), 1u);
+        EXPECT_EQ(answers.seen[0].id, 10071);
+        EXPECT_EQ(pageUrl, url);
+    }
 }
 
 TEST_F(MenuForms, QuitClosesTheWindowWithTheOrdinaryShutDown)
