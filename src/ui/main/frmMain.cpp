@@ -177,6 +177,9 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     // 15-16. Site rules and settings.
     m_ServerDefinedParam->ReadConfigData();
     ReadSettings();
+    // Create enabled the controls before the formats were listed; the option
+    // boxes follow the stored format now.
+    EnableGUI(true);
     // 17. Visibility.
     m_CheckDigestPhoto->Show(true);
     m_BitmapLogo->Show(true);

@@ -127,6 +127,24 @@ TEST_F(MainWindowSettings, SyncBoxesAreCheckedExactlyForOne)
     }
 }
 
+TEST_F(MainWindowSettings, OptionBoxesFollowTheStoredOutputFormat)
+{
+    struct Case {
+        const char* encode;
+        const char* keepFlv;
+        bool enabled;
+        bool saveFlv;
+    } cases[] = {{"1", "0", true, false}, {"2", "1", true, true}, {"0", "0", false, true}};
+    for (const auto& c : cases) {
+        WriteSettingsFile({{"Encode", c.encode}, {"KeepFLV", c.keepFlv}});
+        frmMain* w = OpenWindow();
+        EXPECT_EQ(w->m_CheckSaveFLV->IsEnabled(), c.enabled) << c.encode;
+        EXPECT_EQ(w->m_CheckKeepAspect->IsEnabled(), c.enabled) << c.encode;
+        EXPECT_EQ(w->m_CheckSaveFLV->GetValue(), c.saveFlv) << c.encode;
+        CloseWindow();
+    }
+}
+
 TEST_F(MainWindowSettings, ProxyIsSetOnlyWhileTheProxyIsOn)
 {
     WriteSettingsFile({{"ProxyAddr", "127.0.0.1"}, {"ProxyPort", "3128"}, {"UseProxy", "1"}});
