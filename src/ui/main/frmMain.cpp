@@ -29,15 +29,13 @@
 #include "core/MessageBox.h"
 #include "core/Paths.h"
 #include "core/ProcLauncherBase.h"
-#include "core/ShellQuote.h"
-#include "core/SyncExecute.h"
-#include "core/TempFile.h"
 #include "core/TextHelpers.h"
 #include "core/WatcherRegistry.h"
 #include "engine/CurlDownloader.h"
 #include "engine/KeywordDB.h"
 #include "engine/ServerDefinedParam.h"
 #include "engine/SiteHosts.h"
+#include "engine/UpdateFetch.h"
 #include "engine/VideoDB.h"
 #include "ui/dialogs/dlgKeywordSearching.h"
 #include "ui/main/AppUrls.h"
@@ -126,19 +124,6 @@ void ReadCurlTimeouts()
     long total = SettingsFile::LeadingNumber(SettingsFile::ReadText("param/CurlMaxTime"));
     if (connect > 0) CurlConnectTimeout = connect;
     if (total > 0) CurlMaxTime = total;
-}
-
-// Fetches url into path with curl, through a temporary file that is renamed
-// into place only when the transfer succeeded.
-bool FetchFile(const wxString& url, const wxString& path)
-{
-    TempFile temp("txt");
-    wxString command = CurlCommon() + CurlProtoOptions() + CurlTimeoutOptions() + "-f -s -o \"" +
-                       EscapeForDoubleQuotes(temp.GetValue()) + "\" \"" + EscapeForDoubleQuotes(url) + "\"";
-    wxString out, err;
-    if (SyncExecute(command, &out, &err) != 0 || !wxFileExists(temp.GetValue())) return false;
-    wxLogNull quiet;
-    return wxRenameFile(temp.GetValue(), path, true);
 }
 
 }  // namespace
@@ -333,7 +318,7 @@ void frmMain::BootstrapLinkRules()
 {
     wxString path = AddSep(DataDir()) + "rules.txt";
     if (wxFileExists(path)) return;
-    if (!RulesURL.empty() && FetchFile(RulesURL, path)) return;
+    if (!RulesURL.empty() && UpdateFetch::ToFile(RulesURL, path) == 0) return;
     wxLogNull quiet;
     if (wxFileExists("rules.txt")) wxCopyFile("rules.txt", path, true);
 }

@@ -14,6 +14,7 @@
 #include "core/CurlCommon.h"
 #include "core/MessageBox.h"
 #include "core/TextHelpers.h"
+#include "ui/main/ProxySetting.h"
 #include "ui/main/SettingRecords.h"
 #include "ui/main/SettingsFile.h"
 #include "ui/main/frmMain.h"
@@ -152,8 +153,8 @@ void frmMain::ReadSettings()
     m_NetworkParam->ProxyAddr = ReadText("param/ProxyAddr");
     m_NetworkParam->ProxyPort = ReadText("param/ProxyPort");
     m_NetworkParam->UseProxy = ReadText("param/UseProxy");
-    PROXY = m_NetworkParam->UseProxy == "1" ? m_NetworkParam->ProxyAddr + ":" + m_NetworkParam->ProxyPort
-                                             : wxString();
+    // A stored address with user information never reaches a command line.
+    PROXY = ProxyValue(*m_NetworkParam);
     m_NetworkParam->UseYouTubeHDCheck = ReadOr("param/UseYouTubeHDCheck", "1");
 
     SelectStoredOr(m_ChoiceYouTubeQuality, "param/YouTubeMP4", "1");
