@@ -155,6 +155,12 @@ TEST_F(MainWindowSettings, ProxyIsSetOnlyWhileTheProxyIsOn)
     frmMain* w = OpenWindow();
     EXPECT_EQ(PROXY, "");
     EXPECT_EQ(w->m_NetworkParam->ProxyAddr, "127.0.0.1");
+    CloseWindow();
+    // A hand-edited address with a password is kept but never used.
+    WriteSettingsFile({{"ProxyAddr", "user:secret@127.0.0.1"}, {"ProxyPort", "3128"}, {"UseProxy", "1"}});
+    w = OpenWindow();
+    EXPECT_EQ(PROXY, "");
+    EXPECT_EQ(w->m_NetworkParam->ProxyAddr, "user:secret@127.0.0.1");
 }
 
 TEST_F(MainWindowSettings, ShutDownWritesTheRecordsByTheirRules)
