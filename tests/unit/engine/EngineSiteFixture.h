@@ -1,6 +1,6 @@
 #pragma once
 // The engine against the fake site: a private run folder, the fake site with
-// the host settings pointed at it, a recording host and one engine.
+// the host settings pointed at it, a recording fake host and one engine.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -21,7 +21,7 @@ namespace enginetest {
 
 class EngineSite : public ::testing::Test {
 protected:
-    EngineSite() : m_host(&m_events), m_scopedHost(&m_host)
+    EngineSite()
     {
         UseFakeSiteHosts(m_site);
         m_rules = std::make_unique<ServerDefinedParam>();
@@ -134,8 +134,8 @@ protected:
     testsupport::FakeSite m_site;
     ScopedConfig m_config;
     EventRecorder m_events;
-    RecordingHost m_host;
-    ScopedHost m_scopedHost;
+    testsupport::ScopedFakeHost m_scopedHost{&m_events};
+    testsupport::FakeHost& m_host = m_scopedHost.host;
     ScopedMessageBoxes m_boxes;
     std::unique_ptr<ServerDefinedParam> m_rules;
     std::unique_ptr<CurlDownloader> m_engine;

@@ -1,6 +1,6 @@
 #pragma once
-// Fixtures shared by the engine tests: a recording main-window host, an
-// event recorder, the settings object pointed at the fake site.
+// Fixtures shared by the engine tests: an event recorder, the settings
+// object pointed at the fake site. The main window is testsupport::FakeHost.
 #include <dirent.h>
 
 #include <cstdio>
@@ -11,9 +11,9 @@
 #include <wx/event.h>
 #include <wx/fileconf.h>
 
+#include "FakeHost.h"
 #include "TestSupport.h"
 #include "core/Config.h"
-#include "core/MainWindowHost.h"
 #include "core/MessageBox.h"
 #include "engine/SiteHosts.h"
 
@@ -54,51 +54,6 @@ public:
 
 private:
     void OnEvent(wxCommandEvent& event) { events.push_back({event.GetId(), event.GetString(), event.GetInt()}); }
-};
-
-// The main window as the engine sees it: choices to read, calls recorded.
-class RecordingHost : public MainWindowHost {
-public:
-    explicit RecordingHost(wxEvtHandler* target) : m_target(target) {}
-
-    int outputFormat = 0;
-    int quality = 0;
-    bool hdCheck = false;
-    bool answerYes = true;
-    wxString downloadedFile, outputFile;
-    bool hdShown = false;
-    std::vector<bool> stopButton;  // every EnableStopButton call
-    std::vector<wxString> statusText0, status, errorList, questions, messages;
-
-    int GetOutputFormatSelection() const override { return outputFormat; }
-    int GetYouTubeQualitySelection() const override { return quality; }
-    void SetDownloadedFile(const wxString& path) override { downloadedFile = path; }
-    void SetOutputFile(const wxString& path) override { outputFile = path; }
-    void ShowHDMark(bool show) override { hdShown = hdShown || show; }
-    void EnableStopButton(bool enable) override { stopButton.push_back(enable); }
-    void SetStatusText0(const wxString& text) override { statusText0.push_back(text); }
-    void ShowStatus(const wxString& text) override { status.push_back(text); }
-    bool UseYouTubeHDCheck() const override { return hdCheck; }
-    void AppendErrorList(const wxString& line) override { errorList.push_back(line); }
-    bool IsKeepAspectChecked() const override { return false; }
-    ServerDefinedParam* GetServerDefinedParam() override { return nullptr; }
-    wxString GetNicoMail() const override { return wxString(); }
-    wxString GetNicoPass() const override { return wxString(); }
-    wxString GetYoutubeMail() const override { return wxString(); }
-    wxString GetYoutubePass() const override { return wxString(); }
-    void UseSafari(const wxString&) override {}
-    bool AddDownloadEntryBatch(const wxString&) override { return true; }
-    void SelectBatchPage() override {}
-    bool AskQuestion(const wxString& message, const wxString&) override
-    {
-        questions.push_back(message);
-        return answerYes;
-    }
-    void ShowMessage(const wxString& message, const wxString&) override { messages.push_back(message); }
-    wxEvtHandler* GetNotificationTarget() override { return m_target; }
-
-private:
-    wxEvtHandler* m_target;
 };
 
 // A settings object in the test's HOME, made like the main window makes it.
@@ -175,12 +130,5 @@ inline bool GroupHasLiveProcess(int pgid)
     closedir(proc);
     return live;
 }
-
-// Installs the host for the test's lifetime.
-class ScopedHost {
-public:
-    explicit ScopedHost(MainWindowHost* host) { SetMainWindowHostOverride(host); }
-    ~ScopedHost() { SetMainWindowHostOverride(nullptr); }
-};
 
 }  // namespace enginetest

@@ -15,7 +15,7 @@ namespace {
 
 class Watcher : public ::testing::Test {
 protected:
-    Watcher() : m_host(&m_events), m_scopedHost(&m_host), m_engine(&m_events) {}
+    Watcher() : m_engine(&m_events) {}
 
     // A relayed shell script, like the transfer the resolvers start.
     static wxString Relayed(const std::string& script)
@@ -35,8 +35,8 @@ protected:
 
     testsupport::ScopedRunDir m_run;
     EventRecorder m_events;
-    RecordingHost m_host;
-    ScopedHost m_scopedHost;
+    testsupport::ScopedFakeHost m_scopedHost{&m_events};
+    testsupport::FakeHost& m_host = m_scopedHost.host;
     CurlDownloader m_engine;
     std::string m_jarPath;
 };

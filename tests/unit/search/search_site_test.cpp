@@ -48,7 +48,7 @@ private:
 
 class Search : public ::testing::Test {
 protected:
-    Search() : m_host(&m_mainEvents), m_scopedHost(&m_host)
+    Search()
     {
         UseFakeSiteHosts(m_site);
         // The fake site's own login address for the search.
@@ -127,8 +127,8 @@ protected:
     testsupport::FakeSite m_site;
     ScopedConfig m_config;
     EventRecorder m_mainEvents;
-    RecordingHost m_host;
-    ScopedHost m_scopedHost;
+    testsupport::ScopedFakeHost m_scopedHost{&m_mainEvents};
+    testsupport::FakeHost& m_host = m_scopedHost.host;
     ScopedMessageBoxes m_boxes;
     ProgressTarget m_progress;
     VideoDB m_store;
