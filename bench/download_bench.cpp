@@ -21,12 +21,12 @@
 
 #include "core/Config.h"
 #include "core/Events.h"
-#include "core/MainWindowHost.h"
 #include "core/SyncExecute.h"
 #include "engine/CurlDownloader.h"
 #include "engine/CurlProcess.h"
 #include "engine/ServerDefinedParam.h"
 #include "engine/SiteHosts.h"
+#include "FakeHost.h"
 
 namespace {
 
@@ -54,36 +54,6 @@ private:
         }
         if (event.GetId() == ID_CURL_DOWNLOAD_ERROR || event.GetId() == ID_FFMPEG_CONVERT_COMPLETE) failed = true;
     }
-};
-
-class Host : public MainWindowHost {
-public:
-    explicit Host(wxEvtHandler* target) : m_target(target) {}
-    int GetOutputFormatSelection() const override { return 0; }
-    int GetYouTubeQualitySelection() const override { return 0; }
-    void SetDownloadedFile(const wxString&) override {}
-    void SetOutputFile(const wxString&) override {}
-    void ShowHDMark(bool) override {}
-    void EnableStopButton(bool) override {}
-    void SetStatusText0(const wxString&) override {}
-    void ShowStatus(const wxString&) override {}
-    bool UseYouTubeHDCheck() const override { return false; }
-    void AppendErrorList(const wxString& line) override { fprintf(stderr, "error list: %s\n", line.utf8_str().data()); }
-    bool IsKeepAspectChecked() const override { return false; }
-    ServerDefinedParam* GetServerDefinedParam() override { return nullptr; }
-    wxString GetNicoMail() const override { return wxString(); }
-    wxString GetNicoPass() const override { return wxString(); }
-    wxString GetYoutubeMail() const override { return wxString(); }
-    wxString GetYoutubePass() const override { return wxString(); }
-    void UseSafari(const wxString&) override {}
-    bool AddDownloadEntryBatch(const wxString&) override { return true; }
-    void SelectBatchPage() override {}
-    bool AskQuestion(const wxString&, const wxString&) override { return true; }
-    void ShowMessage(const wxString&, const wxString&) override {}
-    wxEvtHandler* GetNotificationTarget() override { return m_target; }
-
-private:
-    wxEvtHandler* m_target;
 };
 
 // The fake site, started on ephemeral ports and stopped by its id.
@@ -176,8 +146,7 @@ int main(int argc, char** argv)
     SiteHosts::Load();
 
     Target target;
-    Host host(&target);
-    SetMainWindowHostOverride(&host);
+    testsupport::ScopedFakeHost scopedHost(&target);
     ServerDefinedParam rules;
     int rc = 0;
     {
@@ -232,7 +201,7 @@ int main(int argc, char** argv)
             }
         }
     }
-    SetMainWindowHostOverride(nullptr);
+    for (const wxString& line : scopedHost.host.errorList) fprintf(stderr, "error list: %s\n", line.utf8_str().data());
     delete Config;
     Config = nullptr;
     if (chdir("/") != 0) { /* nothing */ }
