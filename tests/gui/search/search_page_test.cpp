@@ -19,6 +19,7 @@
 #include <wx/generic/statbmpg.h>
 #include <wx/grid.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
@@ -30,6 +31,7 @@
 #include "../main/MainWindowKit.h"
 #include "core/CredentialStore.h"
 #include "engine/VideoDB.h"
+#include "ui/dialogs/dlgErrors.h"
 #include "ui/dialogs/dlgKeywordSearching.h"
 
 namespace {
@@ -50,6 +52,26 @@ public:
 
 private:
     wxLog* m_old;
+};
+
+// A run that ends with failures shows the error list modally; here its text
+// is kept and the list closed at once, so a failed run fails the test with
+// the reasons instead of waiting for a click.
+class ErrorListCatcher : public wxModalDialogHook {
+public:
+    ErrorListCatcher() { Register(); }
+    ~ErrorListCatcher() override { Unregister(); }
+
+    std::vector<wxString> shown;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* errors = dynamic_cast<dlgErrors*>(dialog);
+        shown.push_back(errors ? errors->m_TextErrors->GetValue() : "(unexpected dialog) " + dialog->GetTitle());
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
 };
 
 class SearchPage : public mainkit::MainWindowTest {
@@ -373,6 +395,10 @@ TEST_F(SearchPage, ClicksAndCloseDuringASearch)
 
 TEST_F(SearchPage, RecStartDownloadsTheMarkedResults)
 {
+    // Every transfer runs through the relay of the tools folder.
+    ASSERT_EQ(access(runDir.File("cores_macosx/CommandConvStderr").c_str(), X_OK), 0)
+        << "the relay is not built: build the whole tree, not only this test";
+    ErrorListCatcher errorLists;
     const std::string out = runDir.File("out");
     ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
     window->m_TextOutputFolder->SetValue(wxString::FromUTF8(out));
@@ -387,11 +413,13 @@ TEST_F(SearchPage, RecStartDownloadsTheMarkedResults)
     dialogtest::Click(window->m_ButtonStart);
     const std::vector<std::string> expected = {"v000.flv", "v002.flv", "v005.flv"};
     auto done = [&] {
+        if (!errorLists.shown.empty()) return true;  // the run ended with failures
         for (const std::string& name : expected)
             if (!testsupport::FileExists(out + "/" + name)) return false;
         return window->m_ButtonStart->IsEnabled();
     };
     EXPECT_TRUE(RunLoopUntil(done, 60000));
+    for (const wxString& list : errorLists.shown) ADD_FAILURE() << "error list: " << list;
     EXPECT_FALSE(testsupport::FileExists(out + "/v001.flv"));
     EXPECT_EQ(site.RequestsMatching({"media.yt.localhost", "video_id=v00"}).size(), 3u);
 }
