@@ -30,6 +30,7 @@ void AsyncTimer::Terminate()
     int status = 0;
     if (WaitPidRetry(m_pid, &status, 0) == m_pid) m_waitStatus = status;
     m_reaped = true;
+    WaitForGroupGone(m_pid, 1000);
 }
 
 bool AsyncTimer::Succeeded() const

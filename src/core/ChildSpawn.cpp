@@ -79,3 +79,13 @@ void kill_ffmpeg_processes(long pid)
     if (pid <= 1) return;
     kill(-static_cast<pid_t>(pid), SIGKILL);
 }
+
+void WaitForGroupGone(int pgid, int timeoutMs)
+{
+    if (pgid <= 1) return;
+    // Members reparented to init end and are reaped there; poll briefly.
+    for (int waited = 0; waited < timeoutMs; waited += 5) {
+        if (kill(-static_cast<pid_t>(pgid), 0) != 0 && errno == ESRCH) return;
+        usleep(5000);
+    }
+}

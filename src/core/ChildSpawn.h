@@ -19,3 +19,8 @@ int WaitPidRetry(int pid, int* status, int options);
 // Ends the started command: SIGKILL to the process group the watched child
 // leads. Called only while that child is unreaped, so the group id is still ours.
 void kill_ffmpeg_processes(long pid);
+
+// After a kill and the reaping of the group's leader: waits (at most
+// timeoutMs) until no process of the group is left, so a cancelled tool is
+// really gone when the cancel returns.
+void WaitForGroupGone(int pgid, int timeoutMs);
