@@ -390,11 +390,17 @@ TEST_F(RealProgram, OpensItsWindowAndRunsAlone)
     std::string shot = testsupport::RunDir() + "/../screenshots";
     mkdir(shot.c_str(), 0755);
     shot += "/application-start.png";
-    wxString out, err;
-    ASSERT_EQ(SyncExecute("import -window root '" + wxString::FromUTF8(shot) + "'", &out, &err), 0) << err;
-    SyncExecute("convert '" + wxString::FromUTF8(shot) + "' -format '%k' info:", &out, &err);
+    // Mapped is not yet painted: shoot until the window's contents show.
     long colours = 0;
-    out.ToLong(&colours);
+    testsupport::RunLoopUntil(
+        [&] {
+            wxString out, err;
+            if (SyncExecute("import -window root '" + wxString::FromUTF8(shot) + "'", &out, &err) != 0) return false;
+            SyncExecute("convert '" + wxString::FromUTF8(shot) + "' -format '%k' info:", &out, &err);
+            out.ToLong(&colours);
+            return colours > 20;
+        },
+        20000);
     EXPECT_GT(colours, 20);
 
     // It works in its own folder: data/ and temp/ of the private copy.
