@@ -1,7 +1,6 @@
 #include "ui/dialogs/DialogPattern.h"
 
 #include <wx/ctrlsub.h>
-#include <wx/sizer.h>
 
 namespace DialogPattern {
 
@@ -15,6 +14,18 @@ void FinishCreate(wxTopLevelWindow* window, Sizing sizing)
     if (sizing == Sizing::FitToSizer && window->GetSizer())
         window->GetSizer()->SetSizeHints(window);
     window->Centre(wxBOTH);
+}
+
+wxBoxSizer* SetColumnSizer(wxWindow* window, ColumnFit fit)
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    window->SetSizer(top);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    if (fit == ColumnFit::Centred)
+        top->Add(column, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    else
+        top->Add(column, 1, wxEXPAND | wxALL, 5);
+    return column;
 }
 
 wxStaticText* NewStaticText(wxWindow* parent, const wxString& text,

@@ -23,13 +23,12 @@
 //   bool X::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
 //                  const wxPoint& pos, const wxSize& size, long style)
 //   {
-//       DialogPattern::BeginCreate(this);        // not for the wait frame
-//       if (!wxDialog::Create(parent, id, caption, pos, size, style))
-//           return false;                        // no controls on a dead window
-//       CreateControls();
-//       DialogPattern::FinishCreate(this, DialogPattern::Sizing::FitToSizer);
-//       return true;
+//       return DialogPattern::CreateDialog(this, {DialogPattern::Sizing::FitToSizer},
+//                                          parent, id, caption, pos, size, style);
 //   }
+//
+// The wait frame is no dialog: it calls its base Create, CreateControls and
+// FinishCreate itself.
 //
 // Texts:
 //   - Every fixed visible text passes the catalog: _("Continue"). Fixed
@@ -49,6 +48,7 @@
 
 #include <wx/control.h>
 #include <wx/dialog.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/string.h>
 #include <wx/toplevel.h>
@@ -69,6 +69,38 @@ void BeginCreate(wxWindow* window);
 // After CreateControls: fits the window to its sizer when asked and the
 // window has one (that size also becomes its minimum), then centres it.
 void FinishCreate(wxTopLevelWindow* window, Sizing sizing);
+
+// How a dialog's Create ends: its sizing, and what Escape and the close box
+// mean (wxID_ANY: the wxWidgets rule above).
+struct Ending {
+    Sizing sizing;
+    wxWindowID escapeId = wxID_ANY;
+};
+
+// The Create steps of dialog class X: BeginCreate, the wxDialog Create,
+// X::CreateControls, the escape id, FinishCreate. False, with no controls
+// made, when the wxDialog Create fails.
+template <class Dialog>
+bool CreateDialog(Dialog* dialog, const Ending& ending, wxWindow* parent, wxWindowID id,
+                  const wxString& caption, const wxPoint& pos, const wxSize& size, long style)
+{
+    BeginCreate(dialog);
+    if (!dialog->wxDialog::Create(parent, id, caption, pos, size, style))
+        return false;
+    dialog->CreateControls();
+    dialog->SetEscapeId(ending.escapeId);
+    FinishCreate(dialog, ending.sizing);
+    return true;
+}
+
+enum class ColumnFit {
+    Centred,  // the column keeps its own width, centred in the window
+    Filling,  // the column takes the window's whole size
+};
+
+// Gives the window its top sizer: a vertical sizer holding one vertical
+// column inside a 5-pixel border. Returns the column the controls go into.
+wxBoxSizer* SetColumnSizer(wxWindow* window, ColumnFit fit);
 
 // A static text showing `text` verbatim: "&" is shown, not taken as a
 // mnemonic.
