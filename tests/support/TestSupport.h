@@ -62,6 +62,9 @@ private:
     std::string m_caBundle;
 };
 
+// A port on 127.0.0.1 where nothing listens.
+int ClosedPort();
+
 // Runs the event loop until the predicate holds or the time is up; returns
 // the predicate's last value.
 bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs);

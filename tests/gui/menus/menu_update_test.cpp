@@ -1,8 +1,6 @@
 // The update routine against the fake update server: the update dialog for
 // an accepted file, the query the server sees, the settings flushed, the
 // link rules fetched again, and what each failure shows or leaves alone.
-#include <sys/socket.h>
-#include <netinet/in.h>
 #include <unistd.h>
 
 #include <wx/button.h>
@@ -19,26 +17,13 @@ namespace {
 
 using menukit::ModalAnswers;
 using menukit::SendMenu;
+using testsupport::ClosedPort;
 using testsupport::FileExists;
 using testsupport::ReadFile;
 
 const std::string kOldRules = "# the link rules we had\n";
 const char* kServedRules = "# served by the fake update server";       // update.localhost
 const char* kMenusRules = "# link rules of the fake update server (menus)";  // the other update hosts
-
-// A loopback port that nothing listens on.
-int ClosedPort()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    socklen_t len = sizeof(addr);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 // What the update dialog showed.
 struct UpdateDialogSeen {

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <sys/socket.h>
-#include <netinet/in.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -80,9 +78,16 @@ protected:
     // The bytes the fake site serves for a video.
     std::string ExpectedMedia(const std::string& id, bool slow = false) const
     {
+        return FakeSiteBytes("youtube", "youtube.media('" + id + "'" + (slow ? ", youtube.SLOW_SIZE" : "") + ")");
+    }
+
+    // What an expression over one of the fake site's modules gives, as
+    // bytes: the tests compare downloads with what the site made.
+    static std::string FakeSiteBytes(const std::string& module, const std::string& expression)
+    {
         const std::string cmd = "python3 -c \"import sys; sys.path[:0] = ['" + testsupport::SourceDir() +
-                                "/tests/fakes']; from sites import youtube; sys.stdout.buffer.write(youtube.media('" +
-                                id + "'" + (slow ? ", youtube.SLOW_SIZE" : "") + "))\"";
+                                "/tests/fakes']; from sites import " + module + "; sys.stdout.buffer.write(" +
+                                expression + ")\"";
         std::string bytes;
         FILE* p = popen(cmd.c_str(), "r");
         char buf[65536];
@@ -109,20 +114,6 @@ public:
     }
 
 protected:
-    // A loopback port that nothing listens on.
-    static int ClosedPort()
-    {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        socklen_t len = sizeof(addr);
-        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        close(fd);
-        return ntohs(addr.sin_port);
-    }
-
     // Points one host setting elsewhere and reloads the hosts.
     void SetHost(const char* key, const wxString& value)
     {

@@ -19,6 +19,8 @@
 
 namespace enginetest {
 
+using testsupport::ClosedPort;
+
 struct Posted {
     int id;
     wxString text;

@@ -43,19 +43,7 @@ protected:
         return true;
     }
 
-    std::string NicoMedia(const std::string& id) const
-    {
-        const std::string cmd = "python3 -c \"import sys; sys.path[:0] = ['" + testsupport::SourceDir() +
-                                "/tests/fakes']; from sites import nico; sys.stdout.buffer.write(nico.media('" + id +
-                                "'))\"";
-        std::string bytes;
-        FILE* p = popen(cmd.c_str(), "r");
-        char buf[65536];
-        size_t n;
-        while (p && (n = fread(buf, 1, sizeof(buf), p)) > 0) bytes.append(buf, n);
-        if (p) pclose(p);
-        return bytes;
-    }
+    std::string NicoMedia(const std::string& id) const { return FakeSiteBytes("nico", "nico.media('" + id + "')"); }
 };
 
 TEST(NicoAddressForms, DecodeExtensionAndSwfPath)
