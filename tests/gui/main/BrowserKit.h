@@ -1,53 +1,31 @@
 #pragma once
-// Helpers of the browser-integration tests: the fake DevTools endpoint of
-// the fake site, stand-in bridge programs in a private run folder, a fake
-// desktop opener, a recorder of the HD-check events and a real headless
-// browser.
-#include <fcntl.h>
-#include <signal.h>
+// Helpers of the browser-integration tests: DevTools page lists, stand-in
+// bridge programs in a private run folder, a fake desktop opener and a
+// recorder of the HD-check events. The fake DevTools endpoint and the real
+// headless browser are in tests/support.
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include <wx/event.h>
 
+#include "FakeDevTools.h"
+#include "HeadlessChromium.h"
 #include "TestSupport.h"
 #include "core/Events.h"
-#include "core/ShellQuote.h"
-#include "core/SyncExecute.h"
 #include "engine/SiteHosts.h"
 
 namespace browserkit {
-
-// Sets what the fake endpoint answers ("list", "hang" or "status").
-inline void SetDevTools(const testsupport::FakeSite& site, const std::string& what, const std::string& body)
-{
-    std::string dir = testsupport::MakeTempDir("devtools-body-");
-    testsupport::WriteFile(dir + "/body", body);
-    wxString command = wxString::Format("curl -s -o /dev/null --data-binary @%s http://127.0.0.1:%d/__devtools/%s",
-                                        QuoteSingle(dir + "/body"), site.HttpPort(), what);
-    wxString out, err;
-    EXPECT_EQ(SyncExecute(command, &out, &err), 0) << "cannot reach the fake DevTools endpoint";
-    testsupport::RemoveTree(dir);
-}
 
 // One page in the DevTools list, as a browser gives it.
 inline std::string PageList(const std::string& url, const std::string& title)
 {
     return R"([{"type":"page","url":")" + url + R"(","title":")" + title + R"("}])";
-}
-
-inline std::string Endpoint(const testsupport::FakeSite& site)
-{
-    return "127.0.0.1:" + std::to_string(site.HttpPort());
 }
 
 // Points both sites at the fake site, with the test fragments.
@@ -151,89 +129,5 @@ inline pid_t ReadPid(const std::string& file)
     testsupport::RunLoopUntil([&] { return !testsupport::ReadFile(file).empty(); }, 10000);
     return static_cast<pid_t>(std::atol(testsupport::ReadFile(file).c_str()));
 }
-
-// A headless Chromium on 127.0.0.1 that opens one page, kept off the
-// network: every name but the test names under .localhost resolves to
-// nothing. Stopped, with its helpers, when it goes.
-class HeadlessChromium {
-public:
-    static constexpr const char* kProgram = "/usr/bin/chromium";
-
-    explicit HeadlessChromium(const std::string& url)
-    {
-        m_profile = testsupport::MakeTempDir("sync-chromium-");
-        m_pid = fork();
-        if (m_pid == 0) {
-            setpgid(0, 0);
-            int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            std::string profile = "--user-data-dir=" + m_profile;
-            execl(kProgram, "chromium", "--headless=new", "--no-sandbox", "--disable-gpu",
-                  "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0", profile.c_str(),
-                  "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
-                  "--disable-component-update", "--disable-sync", "--disable-default-apps", "--no-pings",
-                  "--disable-domain-reliability", "--disable-breakpad",
-                  "--host-resolver-rules=MAP *.localhost 127.0.0.1, MAP * ~NOTFOUND", url.c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        if (m_pid > 0) setpgid(m_pid, m_pid);
-    }
-    ~HeadlessChromium()
-    {
-        if (m_pid > 0) {
-            kill(-m_pid, SIGTERM);
-            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            int status;
-            while (waitpid(m_pid, &status, WNOHANG) == 0) {
-                if (std::chrono::steady_clock::now() > deadline) {
-                    kill(-m_pid, SIGKILL);
-                    waitpid(m_pid, &status, 0);
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            kill(-m_pid, SIGKILL);  // helpers left in the group
-        }
-        testsupport::RemoveTree(m_profile);
-    }
-    HeadlessChromium(const HeadlessChromium&) = delete;
-    HeadlessChromium& operator=(const HeadlessChromium&) = delete;
-
-    // "127.0.0.1:PORT" once the browser has written its port; empty if it never does.
-    std::string Endpoint()
-    {
-        std::string file = m_profile + "/DevToolsActivePort";
-        testsupport::RunLoopUntil([&] { return !testsupport::ReadFile(file).empty(); }, 30000);
-        std::string text = testsupport::ReadFile(file);
-        std::string port = text.substr(0, text.find('\n'));
-        return port.empty() ? std::string() : "127.0.0.1:" + port;
-    }
-
-    // Waits until the bridge reads this title of the front page.
-    bool WaitForTitle(const std::string& endpoint, const std::string& title)
-    {
-        std::string dir = testsupport::MakeTempDir("sync-title-");
-        wxString command = QuoteSingle(testsupport::RunDir() + "/cores_macosx/browser-bridge") + " --devtools " +
-                           QuoteSingle(endpoint) + " query " + QuoteSingle(dir + "/url") + " " +
-                           QuoteSingle(dir + "/title");
-        bool shown = testsupport::RunLoopUntil(
-            [&] {
-                unlink((dir + "/title").c_str());
-                wxString out, err;
-                SyncExecute(command, &out, &err);
-                return testsupport::ReadFile(dir + "/title") == title;
-            },
-            30000);
-        testsupport::RemoveTree(dir);
-        return shown;
-    }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_profile;
-};
 
 }  // namespace browserkit

@@ -85,7 +85,7 @@ protected:
 TEST_F(MainWindowBrowser, SyncBoxesMirrorEachOtherAndRunATickAtOnce)
 {
     SetDevTools(site, "list", PageList(Watch("abc").ToStdString(), "Title"));
-    frmMain* w = Open(Endpoint(site));
+    frmMain* w = Open(DevToolsEndpoint(site));
     for (bool second : {false, true}) {
         SCOPED_TRACE(second ? "the Batch page's box" : "the Simple page's box");
         wxCheckBox* clicked = second ? w->m_CheckSync2 : w->m_CheckSync;
@@ -119,7 +119,7 @@ TEST_F(MainWindowBrowser, OnlyOneSyncRunAtATime)
 {
     std::string starts = runDir.File("starts");
     InstallFakeBridge(runDir, "echo started >> '" + starts + "'\nexec sleep 60");
-    frmMain* w = Open(Endpoint(site));
+    frmMain* w = Open(DevToolsEndpoint(site));
     w->m_SyncTimer->SetRunTimeout(1500);
     Click(w->m_CheckSync);
     for (int i = 0; i < 3; ++i) w->m_SyncTimer->Notify();
@@ -160,7 +160,7 @@ TEST_F(MainWindowBrowser, ClosingTheWindowEndsARunningSync)
 {
     std::string pidFile = runDir.File("bridge.pid");
     InstallFakeBridge(runDir, "echo $$ > '" + pidFile + "'\nexec sleep 60");
-    frmMain* w = Open(Endpoint(site));
+    frmMain* w = Open(DevToolsEndpoint(site));
     Click(w->m_CheckSync);
     pid_t pid = ReadPid(pidFile);
     ASSERT_GT(pid, 0);

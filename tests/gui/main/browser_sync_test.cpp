@@ -132,7 +132,7 @@ TEST_F(BrowserSync, FollowsTheFrontPageRunByRun)
         SCOPED_TRACE(s.name);
         SetDevTools(site, "list", s.list);
         window.Type(s.typed);
-        RunOnce(Endpoint(site));
+        RunOnce(DevToolsEndpoint(site));
         EXPECT_EQ(Url1(), s.url);
         EXPECT_EQ(Url2(), s.url);
         EXPECT_EQ(Title1(), s.title);
@@ -146,7 +146,7 @@ TEST_F(BrowserSync, FollowsTheFrontPageRunByRun)
 TEST_F(BrowserSync, NeverTakesWhatAnEarlierRunLeft)
 {
     SetDevTools(site, "list", "[]");
-    for (std::string endpoint : {Endpoint(site), std::string()}) {
+    for (std::string endpoint : {DevToolsEndpoint(site), std::string()}) {
         SCOPED_TRACE(endpoint.empty() ? "no endpoint set" : "no page");
         WriteFile(run.File("temp/_sync-url.txt"), Watch("stale").ToStdString());
         WriteFile(run.File("temp/_sync-title.txt"), "Stale title");
@@ -166,7 +166,7 @@ TEST_F(BrowserSync, WithoutATitleFileSetsTheFieldsOnly)
 {
     InstallFakeBridge(run, "while [ \"$1\" != query ]; do shift; done\nprintf '%s' '" + Watch("abc").ToStdString() +
                                "' > \"$2\"");
-    RunOnce(Endpoint(site));
+    RunOnce(DevToolsEndpoint(site));
     EXPECT_EQ(Url1(), Watch("abc"));
     EXPECT_EQ(Url2(), Watch("abc"));
     EXPECT_EQ(Title1(), "");
@@ -192,7 +192,7 @@ TEST_F(BrowserSync, KillsABridgeThatHangs)
     std::string pidFile = run.File("bridge.pid");
     InstallFakeBridge(run, "echo $$ > '" + pidFile + "'\nexec sleep 60");
     window.Type("typed");
-    Start(Endpoint(site), 1500);
+    Start(DevToolsEndpoint(site), 1500);
     EXPECT_TRUE(*inFlight);
     pid_t pid = ReadPid(pidFile);
     ASSERT_GT(pid, 0);
@@ -211,7 +211,7 @@ TEST_F(BrowserSync, EndsCleanlyWhenTheWindowGoesDuringARun)
 {
     std::string pidFile = run.File("bridge.pid");
     InstallFakeBridge(run, "echo $$ > '" + pidFile + "'\nexec sleep 60");
-    Start(Endpoint(site));
+    Start(DevToolsEndpoint(site));
     pid_t pid = ReadPid(pidFile);
     ASSERT_GT(pid, 0);
     registry.reset();
@@ -225,7 +225,7 @@ TEST_F(BrowserSync, EndsCleanlyWhenTheWindowGoesDuringARun)
     registry = std::make_unique<WatcherRegistry>();
     InstallFakeBridge(run, "while [ \"$1\" != query ]; do shift; done\nsleep 1\nprintf '%s' '" +
                                Watch("abc").ToStdString() + "' > \"$2\"\nprintf 'Title' > \"$3\"");
-    Start(Endpoint(site));
+    Start(DevToolsEndpoint(site));
     other.Close();
     ASSERT_TRUE(RunLoopUntil([&] { return registry->Count() == 0; }, 30000));
     RunLoopFor(20);

@@ -1,18 +1,15 @@
 // browser-bridge against a fake DevTools endpoint (the fake site's
 // /json/list on 127.0.0.1) and, when installed, a real headless Chromium.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <netinet/in.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "FakeDevTools.h"
+#include "HeadlessChromium.h"
 #include "TestSupport.h"
 #include "core/ShellQuote.h"
 #include "core/SyncExecute.h"
@@ -34,37 +31,6 @@ int RunBridge(const std::vector<std::string>& args)
     wxString out, err;
     int status = SyncExecute(command, &out, &err);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Sets what the fake endpoint answers, through its control address.
-void SetFake(const FakeSite& site, const std::string& what, const std::string& body)
-{
-    std::string file = MakeTempDir("bridge-body-") + "/body";
-    WriteFile(file, body);
-    wxString command = wxString::Format("curl -s -o /dev/null --data-binary @%s http://127.0.0.1:%d/__devtools/%s",
-                                        QuoteSingle(file), site.HttpPort(), what);
-    wxString out, err;
-    ASSERT_EQ(SyncExecute(command, &out, &err), 0);
-    RemoveTree(file.substr(0, file.rfind('/')));
-}
-
-std::string Endpoint(const FakeSite& site)
-{
-    return "127.0.0.1:" + std::to_string(site.HttpPort());
-}
-
-// A port on 127.0.0.1 where nothing listens.
-int ClosedPort()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    socklen_t len = sizeof(addr);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
 }
 
 class BridgeQuery : public ::testing::Test {
@@ -127,8 +93,8 @@ TEST_F(BridgeQuery, WritesTheFrontPageUrlAndTitle)
         m_dir = MakeTempDir("bridge-");
         m_url = m_dir + "/_sync-url.txt";
         m_title = m_dir + "/_sync-title.txt";
-        SetFake(site, "list", c.list);
-        EXPECT_EQ(Query(Endpoint(site)), 0);
+        SetDevTools(site, "list", c.list);
+        EXPECT_EQ(Query(DevToolsEndpoint(site)), 0);
         EXPECT_EQ(ReadFile(m_url), c.url);
         EXPECT_TRUE(FileExists(m_title));
         EXPECT_EQ(ReadFile(m_title), c.title);
@@ -146,21 +112,21 @@ TEST_F(BridgeQuery, WritesNothingWithoutADocument)
         std::string status;
         std::string endpoint;
     } cases[] = {
-        {"empty list", "[]", "200", Endpoint(site)},
-        {"no page", R"([{"type":"background_page","url":"http://a/","title":"t"}])", "200", Endpoint(site)},
-        {"page without URL", R"([{"type":"page","url":"","title":"t"}])", "200", Endpoint(site)},
-        {"URL with a line break", R"([{"type":"page","url":"http://a/\nx","title":"t"}])", "200", Endpoint(site)},
-        {"not JSON", "<html>hello</html>", "200", Endpoint(site)},
-        {"cut JSON", R"([{"type":"page","url":"http://a/")", "200", Endpoint(site)},
-        {"raw control character", "[{\"type\":\"page\",\"url\":\"http://a/\",\"title\":\"a\x01\"}]", "200", Endpoint(site)},
-        {"error status", R"([{"type":"page","url":"http://a/","title":"t"}])", "500", Endpoint(site)},
+        {"empty list", "[]", "200", DevToolsEndpoint(site)},
+        {"no page", R"([{"type":"background_page","url":"http://a/","title":"t"}])", "200", DevToolsEndpoint(site)},
+        {"page without URL", R"([{"type":"page","url":"","title":"t"}])", "200", DevToolsEndpoint(site)},
+        {"URL with a line break", R"([{"type":"page","url":"http://a/\nx","title":"t"}])", "200", DevToolsEndpoint(site)},
+        {"not JSON", "<html>hello</html>", "200", DevToolsEndpoint(site)},
+        {"cut JSON", R"([{"type":"page","url":"http://a/")", "200", DevToolsEndpoint(site)},
+        {"raw control character", "[{\"type\":\"page\",\"url\":\"http://a/\",\"title\":\"a\x01\"}]", "200", DevToolsEndpoint(site)},
+        {"error status", R"([{"type":"page","url":"http://a/","title":"t"}])", "500", DevToolsEndpoint(site)},
         {"nothing listens", "[]", "200", "127.0.0.1:" + std::to_string(ClosedPort())},
         {"no endpoint set", "[]", "200", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SetFake(site, "list", c.list);
-        SetFake(site, "status", c.status);
+        SetDevTools(site, "list", c.list);
+        SetDevTools(site, "status", c.status);
         WriteFile(m_url, "earlier url");
         WriteFile(m_title, "earlier title");
         EXPECT_EQ(Query(c.endpoint), 0);
@@ -178,9 +144,9 @@ TEST_F(BridgeQuery, WritesNothingWithoutADocument)
 TEST_F(BridgeQuery, GivesUpOnAnEndpointThatNeverAnswers)
 {
     FakeSite site;
-    SetFake(site, "list", R"([{"type":"page","url":"http://a/","title":"t"}])");
-    SetFake(site, "hang", "60");
-    EXPECT_EQ(Query(Endpoint(site)), 0);
+    SetDevTools(site, "list", R"([{"type":"page","url":"http://a/","title":"t"}])");
+    SetDevTools(site, "hang", "60");
+    EXPECT_EQ(Query(DevToolsEndpoint(site)), 0);
     EXPECT_FALSE(FileExists(m_url));
     EXPECT_FALSE(FileExists(m_title));
 }
@@ -265,73 +231,9 @@ TEST_F(BridgeOpen, ReportsAnOpenerThatCannotRun)
     EXPECT_EQ(Open("http://a.localhost/", m_dir + "/no-such-opener"), 1);
 }
 
-namespace {
-
-// A headless Chromium on 127.0.0.1, kept off the network: every host name
-// but the test names under .localhost resolves to nothing.
-class HeadlessChromium {
-public:
-    explicit HeadlessChromium(const std::string& url)
-    {
-        m_profile = MakeTempDir("bridge-chromium-");
-        m_pid = fork();
-        if (m_pid == 0) {
-            setpgid(0, 0);
-            int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            std::string profile = "--user-data-dir=" + m_profile;
-            execl("/usr/bin/chromium", "chromium", "--headless=new", "--no-sandbox", "--disable-gpu",
-                  "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0", profile.c_str(),
-                  "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
-                  "--disable-component-update", "--disable-sync", "--disable-default-apps", "--no-pings",
-                  "--disable-domain-reliability", "--disable-breakpad",
-                  "--host-resolver-rules=MAP *.localhost 127.0.0.1, MAP * ~NOTFOUND", url.c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        if (m_pid > 0) setpgid(m_pid, m_pid);
-    }
-    ~HeadlessChromium()
-    {
-        if (m_pid > 0) {
-            kill(-m_pid, SIGTERM);
-            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            int status;
-            while (waitpid(m_pid, &status, WNOHANG) == 0) {
-                if (std::chrono::steady_clock::now() > deadline) {
-                    kill(-m_pid, SIGKILL);
-                    waitpid(m_pid, &status, 0);
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            kill(-m_pid, SIGKILL);  // helpers left in the group
-        }
-        RemoveTree(m_profile);
-    }
-
-    // "127.0.0.1:PORT" once the browser has written its port; empty if it never does.
-    std::string Endpoint()
-    {
-        std::string file = m_profile + "/DevToolsActivePort";
-        RunLoopUntil([&] { return !ReadFile(file).empty(); }, 30000);
-        std::string text = ReadFile(file);
-        std::string port = text.substr(0, text.find('\n'));
-        return port.empty() ? std::string() : "127.0.0.1:" + port;
-    }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_profile;
-};
-
-}  // namespace
-
 TEST_F(BridgeQuery, ReadsTheFrontPageOfARealBrowser)
 {
-    if (access("/usr/bin/chromium", X_OK) != 0) GTEST_SKIP() << "chromium is not installed (apt-get install chromium)";
+    if (access(HeadlessChromium::kProgram, X_OK) != 0) GTEST_SKIP() << "chromium is not installed (apt-get install chromium)";
     FakeSite site;
     std::string page = "http://page.localhost:" + std::to_string(site.HttpPort()) + "/links.html";
     HeadlessChromium browser(page);
