@@ -16,6 +16,7 @@
 
 #include "FakeDevTools.h"
 #include "HeadlessChromium.h"
+#include "TestSiteHosts.h"
 #include "TestSupport.h"
 #include "core/Events.h"
 #include "engine/SiteHosts.h"
@@ -31,11 +32,9 @@ inline std::string PageList(const std::string& url, const std::string& title)
 // Points both sites at the fake site, with the test fragments.
 inline void UseFakeSiteHosts(const testsupport::FakeSite& site)
 {
-    SiteHosts hosts = SiteHosts::Defaults();
+    SiteHosts hosts = testsupport::TestSiteHosts();
     hosts.YouTube = site.HostPort("www.yt.localhost");
     hosts.Nico = site.HostPort("www.nico.localhost");
-    hosts.FragmentYouTube = ".yt.localhost";
-    hosts.FragmentNico = "nico.";
     SiteHosts::Set(hosts);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
+#include "TestSiteHosts.h"
 #include "engine/CurlDownloader.h"
 #include "engine/CurlProcess.h"
 
@@ -11,14 +12,7 @@ namespace {
 
 class VideoIds : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SiteHosts hosts = SiteHosts::Defaults();
-        hosts.FragmentYouTube = ".yt.localhost";
-        hosts.FragmentNico = "nico.";
-        SiteHosts::Set(hosts);
-    }
-    void TearDown() override { SiteHosts::Set(SiteHosts::Defaults()); }
+    testsupport::ScopedSiteHosts m_hosts;
 };
 
 TEST_F(VideoIds, GetVid)

@@ -1,21 +1,14 @@
 // Which addresses the browser sync takes as a watch page of either site.
 #include <gtest/gtest.h>
 
-#include "engine/SiteHosts.h"
+#include "TestSiteHosts.h"
 #include "engine/WatchUrl.h"
 
 namespace {
 
 class WatchUrl : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SiteHosts hosts = SiteHosts::Defaults();
-        hosts.FragmentYouTube = ".yt.localhost";
-        hosts.FragmentNico = "nico.";
-        SiteHosts::Set(hosts);
-    }
-    void TearDown() override { SiteHosts::Set(SiteHosts::Defaults()); }
+    testsupport::ScopedSiteHosts m_hosts;
 };
 
 }  // namespace
