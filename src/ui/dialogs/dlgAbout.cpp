@@ -49,12 +49,8 @@ dlgAbout::~dlgAbout() = default;
 bool dlgAbout::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
                       const wxPoint& pos, const wxSize& size, long style)
 {
-    DialogPattern::BeginCreate(this);
-    if (!wxDialog::Create(parent, id, caption, pos, size, style))
-        return false;
-    CreateControls();
-    DialogPattern::FinishCreate(this, DialogPattern::Sizing::KeepCreatedSize);
-    return true;
+    return DialogPattern::CreateDialog(this, {DialogPattern::Sizing::KeepCreatedSize}, parent, id, caption, pos,
+                                       size, style);
 }
 
 void dlgAbout::Init()
@@ -69,10 +65,7 @@ void dlgAbout::Init()
 
 void dlgAbout::CreateControls()
 {
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    SetSizer(top);
-    auto* inner = new wxBoxSizer(wxVERTICAL);
-    top->Add(inner, 1, wxEXPAND | wxALL, 5);
+    wxBoxSizer* inner = DialogPattern::SetColumnSizer(this, DialogPattern::ColumnFit::Filling);
 
     auto* box = new wxStaticBox(this, wxID_ANY, wxEmptyString);
     auto* row = new wxStaticBoxSizer(box, wxHORIZONTAL);

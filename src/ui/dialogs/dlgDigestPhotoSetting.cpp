@@ -44,14 +44,9 @@ dlgDigestPhotoSetting::~dlgDigestPhotoSetting() = default;
 bool dlgDigestPhotoSetting::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
                                    const wxPoint& pos, const wxSize& size, long style)
 {
-    DialogPattern::BeginCreate(this);
-    if (!wxDialog::Create(parent, id, caption, pos, size, style))
-        return false;
-    CreateControls();
     // The close box ends the loop with Cancel (there is no OK button to emulate).
-    SetEscapeId(wxID_CANCEL);
-    DialogPattern::FinishCreate(this, DialogPattern::Sizing::FitToSizer);
-    return true;
+    return DialogPattern::CreateDialog(this, {DialogPattern::Sizing::FitToSizer, wxID_CANCEL},
+                                       parent, id, caption, pos, size, style);
 }
 
 void dlgDigestPhotoSetting::Init()
@@ -70,10 +65,7 @@ void dlgDigestPhotoSetting::Init()
 
 void dlgDigestPhotoSetting::CreateControls()
 {
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    SetSizer(top);
-    auto* inner = new wxBoxSizer(wxVERTICAL);
-    top->Add(inner, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    wxBoxSizer* inner = DialogPattern::SetColumnSizer(this, DialogPattern::ColumnFit::Centred);
 
     // Settings row: size, layout and format columns.
     auto* settings = new wxBoxSizer(wxHORIZONTAL);
@@ -144,14 +136,4 @@ void dlgDigestPhotoSetting::OnButtonResetClick(wxCommandEvent& WXUNUSED(event))
 void dlgDigestPhotoSetting::OnButtonCloseClick(wxCommandEvent& WXUNUSED(event))
 {
     EndModal(0);
-}
-
-wxBitmap dlgDigestPhotoSetting::GetBitmapResource(const wxString& WXUNUSED(name))
-{
-    return wxNullBitmap;
-}
-
-wxIcon dlgDigestPhotoSetting::GetIconResource(const wxString& WXUNUSED(name))
-{
-    return wxNullIcon;
 }

@@ -4,10 +4,12 @@
 // the standard values. Passive: the main window appends the choice items,
 // fills the public controls from its record, shows the form modally and
 // reads the controls back, however it was closed.
+#include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/icon.h>
 #include <wx/textctrl.h>
 
 class dlgDigestPhotoSetting : public wxDialog {
@@ -45,8 +47,8 @@ public:
     void OnButtonCloseClick(wxCommandEvent& event);
 
     static bool ShowToolTips() { return true; }
-    wxBitmap GetBitmapResource(const wxString& name);
-    wxIcon GetIconResource(const wxString& name);
+    wxBitmap GetBitmapResource(const wxString&) { return wxNullBitmap; }
+    wxIcon GetIconResource(const wxString&) { return wxNullIcon; }
 
     wxTextCtrl* m_TextThumbWidth;
     wxTextCtrl* m_TextThumbHeight;

@@ -29,14 +29,9 @@ dlgErrors::~dlgErrors() = default;
 bool dlgErrors::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
                        const wxPoint& pos, const wxSize& size, long style)
 {
-    DialogPattern::BeginCreate(this);
-    if (!wxDialog::Create(parent, id, caption, pos, size, style))
-        return false;
-    CreateControls();
     // Escape and the close box take the "Close" button's path.
-    SetEscapeId(wxID_CLOSE);
-    DialogPattern::FinishCreate(this, DialogPattern::Sizing::KeepCreatedSize);
-    return true;
+    return DialogPattern::CreateDialog(this, {DialogPattern::Sizing::KeepCreatedSize, wxID_CLOSE},
+                                       parent, id, caption, pos, size, style);
 }
 
 void dlgErrors::Init()
@@ -77,14 +72,4 @@ void dlgErrors::OnCloseClick(wxCommandEvent& WXUNUSED(event))
         EndModal(0);
     else
         Hide();
-}
-
-wxBitmap dlgErrors::GetBitmapResource(const wxString& WXUNUSED(name))
-{
-    return wxNullBitmap;
-}
-
-wxIcon dlgErrors::GetIconResource(const wxString& WXUNUSED(name))
-{
-    return wxNullIcon;
 }

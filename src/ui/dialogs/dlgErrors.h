@@ -2,7 +2,9 @@
 // The modal list of the failures of a download run, shown when a run ends
 // with a non-empty error list. The list is plain text, one entry a line.
 #include <wx/arrstr.h>
+#include <wx/bitmap.h>
 #include <wx/dialog.h>
+#include <wx/icon.h>
 #include <wx/textctrl.h>
 
 class dlgErrors : public wxDialog {
@@ -31,8 +33,8 @@ public:
     void OnCloseClick(wxCommandEvent& event);
 
     static bool ShowToolTips() { return true; }
-    wxBitmap GetBitmapResource(const wxString& name);
-    wxIcon GetIconResource(const wxString& name);
+    wxBitmap GetBitmapResource(const wxString&) { return wxNullBitmap; }
+    wxIcon GetIconResource(const wxString&) { return wxNullIcon; }
 
     wxTextCtrl* m_TextErrors;
 };

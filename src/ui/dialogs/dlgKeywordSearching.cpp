@@ -31,14 +31,11 @@ dlgKeywordSearching::~dlgKeywordSearching() = default;
 bool dlgKeywordSearching::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
                                  const wxPoint& pos, const wxSize& size, long style)
 {
-    DialogPattern::BeginCreate(this);
-    if (!wxDialog::Create(parent, id, caption, pos, size, style))
-        return false;
-    CreateControls();
-    DialogPattern::FinishCreate(this, DialogPattern::Sizing::KeepCreatedSize);
-    m_ParentWindow = parent;
     // Escape means Cancel.
-    SetEscapeId(ID_BUTTON_SEARCH_CANCEL);
+    if (!DialogPattern::CreateDialog(this, {DialogPattern::Sizing::KeepCreatedSize, ID_BUTTON_SEARCH_CANCEL},
+                                     parent, id, caption, pos, size, style))
+        return false;
+    m_ParentWindow = parent;
     return true;
 }
 
@@ -51,10 +48,7 @@ void dlgKeywordSearching::Init()
 
 void dlgKeywordSearching::CreateControls()
 {
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    SetSizer(top);
-    auto* inner = new wxBoxSizer(wxVERTICAL);
-    top->Add(inner, 1, wxEXPAND | wxALL, 5);
+    wxBoxSizer* inner = DialogPattern::SetColumnSizer(this, DialogPattern::ColumnFit::Filling);
 
     inner->Add(5, 10, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     m_StaticMessage = DialogPattern::NewStaticText(this, wxEmptyString, wxID_STATIC,
@@ -87,14 +81,4 @@ void dlgKeywordSearching::OnCloseWindow(wxCloseEvent& WXUNUSED(event))
 void dlgKeywordSearching::OnCurlDownloadMessage(wxCommandEvent& event)
 {
     m_StaticMessage->SetLabelText(event.GetString());
-}
-
-wxBitmap dlgKeywordSearching::GetBitmapResource(const wxString& WXUNUSED(name))
-{
-    return wxNullBitmap;
-}
-
-wxIcon dlgKeywordSearching::GetIconResource(const wxString& WXUNUSED(name))
-{
-    return wxNullIcon;
 }

@@ -4,8 +4,10 @@
 // to this box, which shows them as its label; Cancel (or closing the box from
 // the window manager, or Escape) queues one ID_KEYWORD_SEARCH_CANCEL on the
 // parent window and hides the box, so the same box serves every search.
+#include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/icon.h>
 #include <wx/stattext.h>
 
 class dlgKeywordSearching : public wxDialog {
@@ -32,8 +34,8 @@ public:
     void OnCurlDownloadMessage(wxCommandEvent& event);
 
     static bool ShowToolTips() { return true; }
-    wxBitmap GetBitmapResource(const wxString& name);
-    wxIcon GetIconResource(const wxString& name);
+    wxBitmap GetBitmapResource(const wxString&) { return wxNullBitmap; }
+    wxIcon GetIconResource(const wxString&) { return wxNullIcon; }
 
     wxStaticText* m_StaticMessage;
     wxButton* m_ButtonSearchCancel;

@@ -107,10 +107,9 @@ dlgLinks::dlgLinks(wxWindow* parent, wxWindowID id, const wxString& caption, con
 bool dlgLinks::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                       const wxSize& size, long style)
 {
-    DialogPattern::BeginCreate(this);
-    if (!wxDialog::Create(parent, id, caption, pos, size, style)) return false;
-    CreateControls();
-    DialogPattern::FinishCreate(this, DialogPattern::Sizing::FitToSizer);
+    if (!DialogPattern::CreateDialog(this, {DialogPattern::Sizing::FitToSizer}, parent, id, caption, pos, size,
+                                     style))
+        return false;
     m_TextPageURL->SetDropTarget(new DnDTextLinks(this));
     return true;
 }
@@ -211,16 +210,6 @@ void dlgLinks::CreateGrid()
         grid->SetColAttr(col, attr);
     }
     grid->SetColMinimalWidth(COL_MARK, 10);
-}
-
-wxBitmap dlgLinks::GetBitmapResource(const wxString& WXUNUSED(name))
-{
-    return wxNullBitmap;
-}
-
-wxIcon dlgLinks::GetIconResource(const wxString& WXUNUSED(name))
-{
-    return wxNullIcon;
 }
 
 bool dlgLinks::AddDownloadEntryLinks(const wxString& text)

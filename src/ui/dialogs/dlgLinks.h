@@ -4,9 +4,11 @@
 // main window's batch list. Reaches the main window only through
 // MainWindowHost.
 #include <wx/arrstr.h>
+#include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/grid.h>
+#include <wx/icon.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -67,8 +69,8 @@ public:
     void BrowserControlUrl(wxString url);
 
     static bool ShowToolTips() { return true; }
-    wxBitmap GetBitmapResource(const wxString& name);
-    wxIcon GetIconResource(const wxString& name);
+    wxBitmap GetBitmapResource(const wxString&) { return wxNullBitmap; }
+    wxIcon GetIconResource(const wxString&) { return wxNullIcon; }
 
     wxTextCtrl* m_TextPageURL;
     wxButton* m_ButtonUpdate;

@@ -32,14 +32,9 @@ dlgProxy::~dlgProxy() = default;
 bool dlgProxy::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
                       const wxPoint& pos, const wxSize& size, long style)
 {
-    DialogPattern::BeginCreate(this);
-    if (!wxDialog::Create(parent, id, caption, pos, size, style))
-        return false;
-    CreateControls();
     // The close box means Cancel, not "Close" (the OK button).
-    SetEscapeId(wxID_CANCEL);
-    DialogPattern::FinishCreate(this, DialogPattern::Sizing::FitToSizer);
-    return true;
+    return DialogPattern::CreateDialog(this, {DialogPattern::Sizing::FitToSizer, wxID_CANCEL},
+                                       parent, id, caption, pos, size, style);
 }
 
 void dlgProxy::Init()
@@ -156,14 +151,4 @@ bool dlgProxy::AcceptsAddress()
                    _("Message"), wxOK | wxICON_WARNING | wxCENTRE, this);
     m_TextProxyAddress->SetFocus();
     return false;
-}
-
-wxBitmap dlgProxy::GetBitmapResource(const wxString& WXUNUSED(name))
-{
-    return wxNullBitmap;
-}
-
-wxIcon dlgProxy::GetIconResource(const wxString& WXUNUSED(name))
-{
-    return wxNullIcon;
 }

@@ -6,8 +6,10 @@
 // proxy switch is on. The form does not close while the address holds a
 // user name or password ("user:pass@"): those would end up on curl's
 // command line and in the settings file.
+#include <wx/bitmap.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
+#include <wx/icon.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
@@ -46,8 +48,8 @@ public:
     static bool HasUserInfo(const wxString& address);
 
     static bool ShowToolTips() { return true; }
-    wxBitmap GetBitmapResource(const wxString& name);
-    wxIcon GetIconResource(const wxString& name);
+    wxBitmap GetBitmapResource(const wxString&) { return wxNullBitmap; }
+    wxIcon GetIconResource(const wxString&) { return wxNullIcon; }
 
     wxBoxSizer* m_SizerMain;
     wxCheckBox* m_CheckboxProxy;

@@ -66,12 +66,8 @@ dlgUpdate::~dlgUpdate() = default;
 bool dlgUpdate::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
                        const wxPoint& pos, const wxSize& size, long style)
 {
-    DialogPattern::BeginCreate(this);
-    if (!wxDialog::Create(parent, id, caption, pos, size, style))
-        return false;
-    CreateControls();
-    DialogPattern::FinishCreate(this, DialogPattern::Sizing::FitToSizer);
-    return true;
+    return DialogPattern::CreateDialog(this, {DialogPattern::Sizing::FitToSizer}, parent, id, caption, pos, size,
+                                       style);
 }
 
 void dlgUpdate::Init()
@@ -193,14 +189,4 @@ void dlgUpdate::ShowWaitWindow()
 void dlgUpdate::HideWaitWindow()
 {
     if (m_WaitWindow) m_WaitWindow->Show(false);
-}
-
-wxBitmap dlgUpdate::GetBitmapResource(const wxString& WXUNUSED(name))
-{
-    return wxNullBitmap;
-}
-
-wxIcon dlgUpdate::GetIconResource(const wxString& WXUNUSED(name))
-{
-    return wxNullIcon;
 }

@@ -8,8 +8,10 @@
 #include <functional>
 
 #include <wx/arrstr.h>
+#include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/icon.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -52,8 +54,8 @@ public:
     void OnButtonAutoupdateClick(wxCommandEvent& event);
 
     static bool ShowToolTips() { return true; }
-    wxBitmap GetBitmapResource(const wxString& name);
-    wxIcon GetIconResource(const wxString& name);
+    wxBitmap GetBitmapResource(const wxString&) { return wxNullBitmap; }
+    wxIcon GetIconResource(const wxString&) { return wxNullIcon; }
 
     wxBoxSizer* m_SizerMessageBox;
     wxFlexGridSizer* m_SizerMessages;

@@ -54,13 +54,3 @@ void frmWait::CreateControls()
     row->Add(m_ButtonColour, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     top->Add(5, 5, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
 }
-
-wxBitmap frmWait::GetBitmapResource(const wxString& WXUNUSED(name))
-{
-    return wxNullBitmap;
-}
-
-wxIcon frmWait::GetIconResource(const wxString& WXUNUSED(name))
-{
-    return wxNullIcon;
-}

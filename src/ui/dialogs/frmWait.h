@@ -2,8 +2,10 @@
 // The small frame that says "Wait a moment, please." while the auto update
 // downloads the files of a new build. Its one button is never shown: it
 // only lends the frame the platform's button colour.
+#include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/icon.h>
 
 class frmWait : public wxFrame {
     wxDECLARE_CLASS(frmWait);
@@ -26,8 +28,8 @@ public:
     void CreateControls();
 
     static bool ShowToolTips() { return true; }
-    wxBitmap GetBitmapResource(const wxString& name);
-    wxIcon GetIconResource(const wxString& name);
+    wxBitmap GetBitmapResource(const wxString&) { return wxNullBitmap; }
+    wxIcon GetIconResource(const wxString&) { return wxNullIcon; }
 
     wxButton* m_ButtonColour;
 };
