@@ -39,8 +39,9 @@
 //
 // Close box and Escape (wxWidgets 3.2): with no Cancel button the close box
 // emulates the affirmative (OK) button. A window whose close box must mean
-// Cancel calls SetEscapeId: wxID_CANCEL when it has no Cancel button (the
-// modal loop then ends with wxID_CANCEL), or the id of its own Cancel button.
+// Cancel gives CreateDialog an escape id: wxID_CANCEL when it has no Cancel
+// button (the modal loop then ends with wxID_CANCEL), or the id of its own
+// Cancel button.
 //
 // Setting records hold flags as "1"/"0" and choice positions as decimal
 // text; IsFlagSet/FlagText and SelectPosition/PositionText convert them, so
