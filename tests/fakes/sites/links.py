@@ -19,11 +19,9 @@
                                       command line ("leak") or not ("clean").
   www.nico.localhost  /my/mylist      a listing only with that cookie
 """
-import json
 import os
-import urllib.parse
 
-from sites.common import text
+from sites.common import note_argv_scan, text
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RULES_FILE = os.path.join(HERE, "..", "..", "..", "resources", "rules.txt")
@@ -109,34 +107,11 @@ def api2_rest(req):
     return text(body, content_type="text/xml; charset=utf-8")
 
 
-def log_note(req, path, body):
-    entry = {"scheme": req.scheme, "method": "NOTE", "host": req.host, "path": path, "query": "",
-             "cookies": {}, "user_agent": "", "referer": "", "body": body}
-    with req.server.log["lock"]:
-        with open(req.server.log["path"], "a", encoding="utf-8") as f:
-            f.write(json.dumps(entry, ensure_ascii=False) + "\n")
-
-
-def on_a_command_line(password):
-    needles = [password.encode("utf-8"), urllib.parse.quote_plus(password).encode("ascii")]
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open("/proc/%s/cmdline" % pid, "rb") as f:
-                args = f.read()
-        except OSError:
-            continue
-        if any(n in args for n in needles):
-            return True
-    return False
-
-
 def nico_login(req):
     if req.scheme != "https" or req.method != "POST":
         return text("Not Found", status=404, content_type="text/plain")
     password = req.form.get("password", "")
-    log_note(req, "/__links_login_argv", "leak" if password and on_a_command_line(password) else "clean")
+    note_argv_scan(req, "/__links_login_argv", password)
     if req.form.get("mail") != NICO_MAIL or password != NICO_PASSWORD:
         return text("<html><body>Wrong mail or password.</body></html>\n")
     return text("<html><body>Welcome back.</body></html>\n",

@@ -27,6 +27,7 @@ import urllib.parse
 
 from fake_site import Response
 from sites import avclips, youtube
+from sites.common import note_argv_scan, text
 
 WWW = r"www\.nico\.localhost"
 SECURE = r"secure\.nico\.localhost"
@@ -49,10 +50,6 @@ TITLES = {
 
 def title_of(video_id):
     return TITLES.get(video_id, "Nico " + video_id)
-
-
-def html(body, status=200, headers=None):
-    return Response(status, body, "text/html; charset=utf-8", headers=headers)
 
 
 def history_cookie(video_id):
@@ -95,14 +92,14 @@ def watch(req):
         body = "<html><head><title>%s%s</title></head><body>watch %s</body></html>\n" % (
             title_of(video_id), PREFIX, video_id)
     headers = [history_cookie(video_id)] if has_session(req) else []
-    return html(body, headers=headers)
+    return text(body, headers=headers)
 
 
 def login(req):
     if req.scheme != "https" or req.method != "POST" or req.query.get("site") != "niconico":
-        return html("Not Found", status=404)
+        return text("Not Found", status=404)
     password = req.form.get("password", "")
-    youtube.log_note(req, "/__argv_scan", "leak" if password and youtube.password_in_argv(password) else "clean")
+    note_argv_scan(req, "/__argv_scan", password)
     headers = [("Location", "http://www.nico.localhost:%d/" % req.port("http"))]
     if req.form.get("mail") == MAIL and req.form.get("password") == PASSWORD:
         headers.append(("Set-Cookie", "%s=%s; Domain=nico.localhost; Path=/" % (SESSION_COOKIE, SESSION_VALUE)))
@@ -121,19 +118,19 @@ def thumb_watch(req):
     video_id = parts[0] if parts else ""
     if len(parts) == 1:
         if video_id.startswith("nokey") or not req.headers.get("Referer", "").startswith("http://page.localhost"):
-            return html("<html><body>This video cannot be played here.</body></html>\n")
-        return html("<script>var player = {thumbPlayKey: '%s', movie_type: 'flv'};</script>\n" % PLAY_KEY)
+            return text("<html><body>This video cannot be played here.</body></html>\n")
+        return text("<script>var player = {thumbPlayKey: '%s', movie_type: 'flv'};</script>\n" % PLAY_KEY)
     if len(parts) == 2 and parts[1] == PLAY_KEY:
-        return html("<script>var flashvars = '%s';</script>\n" % reply(req, video_id),
+        return text("<script>var flashvars = '%s';</script>\n" % reply(req, video_id),
                     headers=[history_cookie(video_id)])
-    return html("<html><body>Bad key</body></html>\n", status=403)
+    return text("<html><body>Bad key</body></html>\n", status=403)
 
 
 def smile(req):
     key = req.query.get("v") or req.query.get("m") or req.query.get("s") or ""
     video_id = key.rsplit(".", 1)[0]
     if not has_history(req, video_id):
-        return html("<html><body>403 Forbidden</body></html>\n", status=403)
+        return text("<html><body>403 Forbidden</body></html>\n", status=403)
     body = media(video_id)
     if "slow" in video_id:
         return Response(200, body, "video/x-flv", chunks=200, delay=0.05)

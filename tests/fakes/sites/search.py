@@ -28,12 +28,11 @@ Keywords (the same on both sites unless noted):
   \u3042 (a) 4 results
   any other  no results
 """
-import json
-import os
 import time
 import urllib.parse
 
 from fake_site import Response
+from sites.common import log_note, note_argv_scan
 
 NICO_WWW = r"www\.nico\.localhost"
 NICO_SECURE = r"secure\.nico\.localhost"
@@ -55,29 +54,6 @@ FIELDS = {
     "description": "All about fish",
     "seconds": "185",
 }
-
-
-def log_note(req, path, body):
-    entry = {"scheme": req.scheme, "method": "NOTE", "host": req.host, "path": path, "query": "",
-             "cookies": {}, "user_agent": "", "referer": "", "body": body}
-    with req.server.log["lock"]:
-        with open(req.server.log["path"], "a", encoding="utf-8") as f:
-            f.write(json.dumps(entry, ensure_ascii=False) + "\n")
-
-
-def password_on_a_command_line(password):
-    needles = [password.encode("utf-8"), urllib.parse.quote_plus(password).encode("ascii")]
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open("/proc/%s/cmdline" % pid, "rb") as f:
-                args = f.read()
-        except OSError:
-            continue
-        if any(n in args for n in needles):
-            return True
-    return False
 
 
 def result_ids(keyword):
@@ -157,7 +133,7 @@ def nico_search(req):
 
 def nico_login(req):
     password = req.form.get("password", "")
-    log_note(req, "/__search_login_argv", "leak" if password and password_on_a_command_line(password) else "clean")
+    note_argv_scan(req, "/__search_login_argv", password)
     if req.scheme != "https" or req.method != "POST":
         return Response(404, "Not Found")
     if req.form.get("mail") != MAIL or password != PASSWORD:

@@ -22,10 +22,10 @@ The video id chooses what the site does:
 The media answer checks the token; a wrong one gets a 403 page.
 """
 import mmap
-import os
 import urllib.parse
 
 from fake_site import Response
+from sites.common import note_argv_scan, text
 
 WWW = r"www\.yt\.localhost"
 MEDIA = r"media\.yt\.localhost"
@@ -98,10 +98,6 @@ def plain_page():
     return "<html><body><p>This video is no longer available.</p></body></html>\n"
 
 
-def page(body, status=200, headers=None):
-    return Response(status, body, "text/html; charset=utf-8", headers=headers)
-
-
 def logged_in(req):
     return req.cookies.get(LOGIN_COOKIE) == "ok"
 
@@ -109,21 +105,21 @@ def logged_in(req):
 def watch(req):
     video_id = req.query.get("v", "")
     if video_id.startswith("none"):
-        return page(plain_page())
+        return text(plain_page())
     if video_id.startswith("login") and not logged_in(req):
-        return page(login_page(video_id))
-    return page(token_page(video_id))
+        return text(login_page(video_id))
+    return text(token_page(video_id))
 
 
 def verify_age(req):
     video_id = urllib.parse.unquote(req.query.get("next_url", "")).rsplit("v=", 1)[-1]
     if req.method == "POST" and req.form.get("action_confirm") == "Confirm" and logged_in(req):
-        return page(token_page(video_id))
-    return page(login_page(video_id))
+        return text(token_page(video_id))
+    return text(login_page(video_id))
 
 
 def signin_follow(req):
-    return page("<html><body>Signed in.</body></html>\n",
+    return text("<html><body>Signed in.</body></html>\n",
                 headers=[("Set-Cookie", "%s=ok; Path=/" % LOGIN_COOKIE)])
 
 
@@ -132,50 +128,23 @@ def service_login(req):
             "<input type=\"hidden\" name=\"GALX\"\n value=\"%s\">\n"
             "<input type=\"text\" name=\"Email\"><input type=\"password\" name=\"Passwd\">\n"
             "</form></body></html>\n" % GALX)
-    return page(body, headers=[("Set-Cookie", "GALX=%s; Path=/accounts; Secure" % GALX)])
-
-
-def password_in_argv(password):
-    """Whether any process on this machine carries the password on its command line."""
-    needle = password.encode("utf-8")
-    encoded = urllib.parse.quote_plus(password).encode("ascii")
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open("/proc/%s/cmdline" % pid, "rb") as f:
-                args = f.read()
-        except OSError:
-            continue
-        if needle in args or encoded in args:
-            return True
-    return False
-
-
-def log_note(req, path, body):
-    """An extra line in the request log, for what only the server can see."""
-    import json
-    entry = {"scheme": req.scheme, "method": "NOTE", "host": req.host, "path": path, "query": "",
-             "cookies": {}, "user_agent": "", "referer": "", "body": body}
-    with req.server.log["lock"]:
-        with open(req.server.log["path"], "a", encoding="utf-8") as f:
-            f.write(json.dumps(entry, ensure_ascii=False) + "\n")
+    return text(body, headers=[("Set-Cookie", "GALX=%s; Path=/accounts; Secure" % GALX)])
 
 
 def service_login_auth(req):
     if req.scheme != "https" or req.method != "POST":
-        return page("<html><body>Not Found</body></html>", status=404)
+        return text("<html><body>Not Found</body></html>", status=404)
     password = req.form.get("Passwd", "")
-    log_note(req, "/__argv_scan", "leak" if password and password_in_argv(password) else "clean")
+    note_argv_scan(req, "/__argv_scan", password)
     mail = req.form.get("Email", "")
     if req.form.get("GALX") != GALX or password != ACCOUNT_PASSWORD or mail not in (ACCOUNT_MAIL, HOSTILE_MAIL):
-        return page("<html><body><div class=\"errorBox\">The username or password you entered is incorrect."
+        return text("<html><body><div class=\"errorBox\">The username or password you entered is incorrect."
                     "</div></body></html>\n")
     follow = HOSTILE_FOLLOW if mail == HOSTILE_MAIL else \
         "http://www.yt.localhost:%d/signin_follow?continue=%%2F" % req.port("http")
     body = ("<html><head><meta http-equiv=\"refresh\" content=\"0; url=&#39;%s&#39;\"></head>"
             "<body>Redirecting</body></html>\n" % follow)
-    return page(body)
+    return text(body)
 
 
 def feed(req):
@@ -203,9 +172,9 @@ def get_video(req):
     video_id = req.query.get("video_id", "")
     forbidden = "<html><head><title>403 Forbidden</title></head><body>Forbidden</body></html>\n"
     if req.query.get("t") != token(video_id) or video_id.startswith("forbid"):
-        return page(forbidden, status=403)
+        return text(forbidden, status=403)
     if video_id.startswith("notfound"):
-        return page("<html><body><h1>Not Found</h1>The video is not here.</body></html>\n")
+        return text("<html><body><h1>Not Found</h1>The video is not here.</body></html>\n")
     if "slow" in video_id:
         return Response(200, media(video_id, SLOW_SIZE), "video/x-flv", chunks=200, delay=0.05)
     if video_id.startswith("cut"):
