@@ -6,12 +6,10 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 
 #include "core/CurlCommon.h"
 #include "core/Events.h"
 #include "core/MainWindowHost.h"
-#include "core/MessageBox.h"
 #include "core/OnigRegex.h"
 #include "core/SyncExecute.h"
 #include "core/TempFile.h"
@@ -44,36 +42,18 @@ int RunDirect(const wxString& command)
     return SyncExecute(command, &out, &err);
 }
 
-int RunRelayed(const wxString& command)
-{
-    wxString out, err;
-    return SyncExecuteUsingJava(command, &out, &err);
-}
-
-wxString ReadPage(const TempFile& page)
-{
-    wxString text;
-    GetUTF8Text(page.GetValue(), &text);
-    return text;
-}
-
-void Exclaim(const wxString& message)
-{
-    ShowMessageBox(message, _("Message"), wxOK | wxICON_EXCLAMATION);
-}
-
 }  // namespace
 
 wxString CurlDownloader::get_nicovideo_video_info(wxString videoId)
 {
     TempFile page("html");
     const int status =
-        RunRelayed(SyncCurl() + DmmKey() + " -o " + Quoted(page.GetValue()) + " " + Quoted(WatchUrl(videoId)));
+        RunRelayedFetch(SyncCurl() + DmmKey() + " -o " + Quoted(page.GetValue()) + " " + Quoted(WatchUrl(videoId)));
     if (status != 0) {
-        Exclaim(wxString::Format(_("Connection Failed. Check proxy. Try again: %d"), status));
+        ShowExclamation(wxString::Format(_("Connection Failed. Check proxy. Try again: %d"), status));
         return wxString();
     }
-    wxString title = OnigRegGetMatch("<title>(.*?)</title>", ReadPage(page), 1);
+    wxString title = OnigRegGetMatch("<title>(.*?)</title>", ReadPageText(page), 1);
     const wxString& prefix = CurrentRules().NicoPrefix;
     if (!prefix.empty()) title.Replace(prefix, wxString());
     postEvent(ID_CURL_DOWNLOAD_MESSAGE, title, MSG_TITLE);
@@ -92,13 +72,13 @@ bool CurlDownloader::Nico_Login_download(wxString videoId, wxString mail, wxStri
     {
         TempFile form("txt");
         if (form.CreatePrivate(FormText({{"mail", mail}, {"password", password}}))) {
-            status = RunRelayed(SyncCurl() + " " + Quoted(rules.NicoLoginPattern) + " -c " +
-                                Quoted(login.GetValue()) + " -d @" + Quoted(form.GetValue()) + " -o /dev/null");
+            status = RunRelayedFetch(SyncCurl() + " " + Quoted(rules.NicoLoginPattern) + " -c " +
+                                     Quoted(login.GetValue()) + " -d @" + Quoted(form.GetValue()) + " -o /dev/null");
         }
     }
     // curl always writes the jar: only a cookie in it tells a login.
     if (status != 0 || !JarHasCookie(login.GetValue())) {
-        Exclaim(_("NicoNico-Douga Login faled. Please check login setting."));
+        ShowExclamation(_("NicoNico-Douga Login faled. Please check login setting."));
         return false;
     }
 
@@ -107,7 +87,7 @@ bool CurlDownloader::Nico_Login_download(wxString videoId, wxString mail, wxStri
               Quoted(WatchUrl(videoId)));
     RunDirect(SyncCurl() + " -L -o " + Quoted(answer.GetValue()) + " -b " + loginJar + " -c " +
               Quoted(jar->GetValue()) + " " + Quoted(rules.NicoDlUrl + videoId));
-    *reply = ReadPage(answer);
+    *reply = ReadPageText(answer);
     return true;
 }
 
@@ -121,13 +101,13 @@ bool CurlDownloader::Nico_NoLogin_download(wxString videoId, TempFile* jar, wxSt
 
     RunDirect(SyncCurl() + " -e " + Quoted(referer) + " -o " + Quoted(first.GetValue()) + " -L " +
               Quoted(rules.NicoThumbUrl + videoId));
-    *reply = ReadPage(first);
+    *reply = ReadPageText(first);
     const wxString key = OnigRegGetMatch(rules.NicoPlayKeyPattern, *reply, 1);
     if (key.empty()) return false;
 
     RunDirect(SyncCurl() + " -c " + Quoted(jar->GetValue()) + " -o " + Quoted(second.GetValue()) + " -L " +
               Quoted(rules.NicoThumbUrl + videoId + "/" + key));
-    *reply = ReadPage(second);
+    *reply = ReadPageText(second);
     return true;
 }
 

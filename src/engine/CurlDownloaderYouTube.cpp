@@ -5,12 +5,10 @@
 
 #include <wx/filefn.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 
 #include "core/CurlCommon.h"
 #include "core/Events.h"
 #include "core/MainWindowHost.h"
-#include "core/MessageBox.h"
 #include "core/OnigRegex.h"
 #include "core/ProcLauncherBase.h"
 #include "core/SyncExecute.h"
@@ -39,20 +37,6 @@ wxString AccountsUrl(const wxString& pathAndQuery)
     return "https://" + SiteHosts::Get().YouTubeAccounts + pathAndQuery;
 }
 
-// Runs a synchronous fetch through the relay; the wait status.
-int Run(const wxString& command)
-{
-    wxString out, err;
-    return SyncExecuteUsingJava(command, &out, &err);
-}
-
-wxString ReadPage(const TempFile& page)
-{
-    wxString text;
-    GetUTF8Text(page.GetValue(), &text);
-    return text;
-}
-
 void RemoveFile(const TempFile& file)
 {
     wxRemoveFile(file.GetValue());
@@ -62,11 +46,6 @@ void RemoveFile(const TempFile& file)
 wxString JarOptions(const TempFile& jar)
 {
     return " -b " + Quoted(jar.GetValue()) + " -c " + Quoted(jar.GetValue());
-}
-
-void Exclaim(const wxString& message)
-{
-    ShowMessageBox(message, _("Message"), wxOK | wxICON_EXCLAMATION);
 }
 
 void AddToErrorList(MainWindowHost* host, const wxString& line)
@@ -98,11 +77,12 @@ LoginResult SignInAndConfirm(const wxString& id, const wxString& mail, const wxS
     const wxString pageOpt = " -o " + Quoted(page.GetValue());
 
     // Sign-in form: its hidden GALX field goes back with the post.
-    Run(SyncCurl() + " -L " + Quoted(AccountsUrl("/accounts/ServiceLogin?uilel=3&service=youtube&passive=true"
-                                                 "&hl=en_US&ltmpl=sso")) +
-        jarOpts + pageOpt);
+    RunRelayedFetch(SyncCurl() + " -L " +
+                    Quoted(AccountsUrl("/accounts/ServiceLogin?uilel=3&service=youtube&passive=true"
+                                       "&hl=en_US&ltmpl=sso")) +
+                    jarOpts + pageOpt);
     PauseMs(kLoginPauseMs);
-    const wxString galx = OnigRegGetMatch("name=\"GALX\".*?value=\"(.*?)\"", ReadPage(page), 1);
+    const wxString galx = OnigRegGetMatch("name=\"GALX\".*?value=\"(.*?)\"", ReadPageText(page), 1);
     RemoveFile(page);
 
     // Sign-in post: the form travels in a private file, never on the command line.
@@ -118,41 +98,42 @@ LoginResult SignInAndConfirm(const wxString& id, const wxString& mail, const wxS
                                                {"Email", mail},
                                                {"Passwd", password}});
         if (form.CreatePrivate(formText)) {
-            postStatus = Run(SyncCurl() + " -L " + Quoted(AccountsUrl("/accounts/ServiceLoginAuth?service=youtube")) +
-                             jarOpts + " -d @" + Quoted(form.GetValue()) + pageOpt);
+            postStatus = RunRelayedFetch(SyncCurl() + " -L " +
+                                         Quoted(AccountsUrl("/accounts/ServiceLoginAuth?service=youtube")) + jarOpts +
+                                         " -d @" + Quoted(form.GetValue()) + pageOpt);
         }
     }
     PauseMs(kLoginPauseMs);
-    wxString last = ReadPage(page);
+    wxString last = ReadPageText(page);
     RemoveFile(page);
     const wxString follow = OnigRegGetMatch("url=&#39;(.*?)&#39;", last, 1);
 
     // The follow address sets the login cookie; only http(s) is followed.
     int followStatus = 0;
     if (!follow.empty() && IsHttpUrl(follow)) {
-        followStatus = Run(SyncCurl() + " -L " + Quoted(follow) + jarOpts + pageOpt);
+        followStatus = RunRelayedFetch(SyncCurl() + " -L " + Quoted(follow) + jarOpts + pageOpt);
         PauseMs(kLoginPauseMs);
-        last = ReadPage(page);
+        last = ReadPageText(page);
         RemoveFile(page);
     }
 
     if (last.Contains("class=\"errorBox\"") || postStatus != 0 || followStatus != 0 ||
         !JarHasCookie(jar.GetValue())) {
-        Exclaim(_("Login Failed."));
+        ShowExclamation(_("Login Failed."));
         return result;
     }
     result.ok = true;
 
     // Age confirmation.
     const wxString confirmUrl = "http://" + SiteHosts::Get().YouTube + "/verify_age?next_url=/watch%3Fv%3D" + id;
-    Run(SyncCurl() + " -L " + Quoted(confirmUrl) + jarOpts + " -d " +
-        Quoted("action_confirm=Confirm&next_url=/watch%3Fv%3D" + id) + pageOpt);
-    result.token = OnigRegGetMatch(rules.DlPattern, ReadPage(page), 1);
+    RunRelayedFetch(SyncCurl() + " -L " + Quoted(confirmUrl) + jarOpts + " -d " +
+                    Quoted("action_confirm=Confirm&next_url=/watch%3Fv%3D" + id) + pageOpt);
+    result.token = OnigRegGetMatch(rules.DlPattern, ReadPageText(page), 1);
 
     // With YouTubeHD the watch page is read again for the offered format.
     if (quality == 2) {
-        Run(SyncCurl() + " -L " + Quoted(WatchUrl(id) + "&fmt=" + fmt) + jarOpts + pageOpt);
-        result.hd = OnigRegGetMatch(rules.YoutubeHDPattern, ReadPage(page), 1);
+        RunRelayedFetch(SyncCurl() + " -L " + Quoted(WatchUrl(id) + "&fmt=" + fmt) + jarOpts + pageOpt);
+        result.hd = OnigRegGetMatch(rules.YoutubeHDPattern, ReadPageText(page), 1);
     }
     return result;
 }
@@ -163,9 +144,9 @@ wxString CurlDownloader::get_youtube_video_info(wxString videoId)
 {
     TempFile feed("xml");
     const wxString address = "http://" + SiteHosts::Get().YouTubeData + "/feeds/api/videos/" + videoId;
-    const int status = Run(SyncCurl() + " -o " + Quoted(feed.GetValue()) + " " + Quoted(address));
+    const int status = RunRelayedFetch(SyncCurl() + " -o " + Quoted(feed.GetValue()) + " " + Quoted(address));
     if (status != 0) {
-        Exclaim(wxString::Format(_("Connection Failed. Check proxy. Try again: %d"), status));
+        ShowExclamation(wxString::Format(_("Connection Failed. Check proxy. Try again: %d"), status));
         return wxString();
     }
     wxString text;
@@ -189,8 +170,8 @@ wxString CurlDownloader::get_youtube_download_url(wxString videoId, wxString mai
     const wxString fmt = quality == 2 ? "22" : quality == 3 ? "37" : "";
     const wxString watch = WatchUrl(videoId);
 
-    Run(SyncCurl() + " -L " + Quoted(watch + "&fmt=" + fmt) + " -o " + Quoted(page.GetValue()));
-    const wxString text = ReadPage(page);
+    RunRelayedFetch(SyncCurl() + " -L " + Quoted(watch + "&fmt=" + fmt) + " -o " + Quoted(page.GetValue()));
+    const wxString text = ReadPageText(page);
     wxString token = OnigRegGetMatch(rules.DlPattern, text, 1);
     const wxString hd = OnigRegGetMatch(rules.YoutubeHDPattern, text, 1);
 
@@ -208,7 +189,7 @@ wxString CurlDownloader::get_youtube_download_url(wxString videoId, wxString mai
         if (mail.empty() || password.empty()) {
             if (isFirstYoutubeConfirm) {
                 isFirstYoutubeConfirm = false;
-                Exclaim(_("You need to enter youtube login info."));
+                ShowExclamation(_("You need to enter youtube login info."));
             }
             AddToErrorList(host, watch);
             return wxString();

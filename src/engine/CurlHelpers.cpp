@@ -2,11 +2,17 @@
 
 #include <fstream>
 
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include "core/CurlCommon.h"
+#include "core/MessageBox.h"
 #include "core/ShellQuote.h"
+#include "core/SyncExecute.h"
+#include "core/TempFile.h"
 #include "core/TextHelpers.h"
+#include "core/Utf8Text.h"
 
 wxString Quoted(const wxString& value)
 {
@@ -49,4 +55,22 @@ bool JarHasCookie(const wxString& path)
 void PauseMs(int ms)
 {
     wxMilliSleep(ms);
+}
+
+int RunRelayedFetch(const wxString& command)
+{
+    wxString out, err;
+    return SyncExecuteUsingJava(command, &out, &err);
+}
+
+wxString ReadPageText(const TempFile& page)
+{
+    wxString text;
+    GetUTF8Text(page.GetValue(), &text);
+    return text;
+}
+
+void ShowExclamation(const wxString& message)
+{
+    ShowMessageBox(message, _("Message"), wxOK | wxICON_EXCLAMATION);
 }

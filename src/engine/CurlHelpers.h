@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+class TempFile;
+
 // Small pieces the site resolvers share when they build curl command lines.
 
 // A value inside double quotes, escaped for /bin/sh.
@@ -25,3 +27,12 @@ bool JarHasCookie(const wxString& path);
 
 // Sleeps without serving the event loop.
 void PauseMs(int ms);
+
+// Runs a synchronous fetch through the relay; the wait status.
+int RunRelayedFetch(const wxString& command);
+
+// A fetched page as text (UTF-8, read leniently).
+wxString ReadPageText(const TempFile& page);
+
+// The exclamation box the site resolvers show, captioned "Message".
+void ShowExclamation(const wxString& message);
