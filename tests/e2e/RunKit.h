@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <wx/eventfilter.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
+#include <wx/notebook.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
@@ -177,6 +179,22 @@ inline void Click(wxWindow* button)
     wxCommandEvent click(wxEVT_BUTTON, button->GetId());
     click.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(click);
+}
+
+// Puts the items of a run on the page it starts from: on the Simple page
+// (0) the first item's address in the URL field, on the Batch page (1)
+// every item's address, each followed by eol, in the batch list.
+inline void EnterItems(frmMain* w, int page, const std::vector<std::string>& ids,
+                       const std::function<wxString(const std::string&)>& address, const wxString& eol)
+{
+    w->m_NoteMain->ChangeSelection(page);
+    if (page == 0) {
+        w->m_TextURL->ChangeValue(address(ids.front()));
+    } else {
+        wxString list;
+        for (const std::string& id : ids) list += address(id) + eol;
+        w->m_TextBatchList->ChangeValue(list);
+    }
 }
 
 // The codec names ffprobe reads in a file, one a line; empty when it reads

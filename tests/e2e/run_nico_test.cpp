@@ -104,14 +104,7 @@ TEST_P(RunNico, ConvertsWhatItMayAndListsTheRest)
 
     StatusRecorder status(w);
     DialogCatcher dialogs;
-    w->m_NoteMain->ChangeSelection(r.page);
-    if (r.page == 0) {
-        w->m_TextURL->ChangeValue(NicoWatch(r.ids.front()));
-    } else {
-        wxString list;
-        for (const std::string& id : r.ids) list += NicoWatch(id) + "\n";
-        w->m_TextBatchList->ChangeValue(list);
-    }
+    runkit::EnterItems(w, r.page, r.ids, NicoWatch, "\n");
     // The suite shares one fake site: login posts are counted from here.
     const std::vector<std::string> loginPost = {"\"/secure/login\"", "\"method\": \"POST\""};
     const std::vector<std::string> cleanArgv = {"\"/__argv_scan\"", "\"body\": \"clean\""};

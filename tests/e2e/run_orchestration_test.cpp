@@ -147,14 +147,7 @@ TEST_P(RunVariants, LeavesWhatItShould)
     frmMain* w = Open(Settings(v.format));
     StatusRecorder status(w);
     DialogCatcher dialogs;
-    w->m_NoteMain->ChangeSelection(v.page);
-    if (v.page == 0) {
-        w->m_TextURL->ChangeValue(WatchUrl(v.ids.front()));
-    } else {
-        wxString list;
-        for (const std::string& id : v.ids) list += WatchUrl(id) + "\r\n";
-        w->m_TextBatchList->ChangeValue(list);
-    }
+    runkit::EnterItems(w, v.page, v.ids, [this](const std::string& id) { return WatchUrl(id); }, "\r\n");
     w->m_CheckDigestPhoto->SetValue(v.digest);
     if (v.digestWidth) w->m_DigestParam->ThumbWidth = v.digestWidth;
     w->m_CheckSaveFLV->SetValue(v.saveFlv || v.format == runkit::kNone);
