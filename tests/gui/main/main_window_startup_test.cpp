@@ -91,7 +91,22 @@ TEST_F(StartupFiles, CatalogTurnsCaptionIdsIntoWords)
 
 // ---- The main window's start-up ----
 
-class MainWindowStartup : public MainWindowTest {};
+class MainWindowStartup : public MainWindowTest {
+protected:
+    // Waits until the main window is gone (it goes at idle time) and then
+    // forgets it.
+    bool WaitUntilWindowGone()
+    {
+        bool gone = testsupport::RunLoopUntil(
+            [] {
+                wxTheApp->ProcessIdle();
+                return wxWindow::FindWindowById(ID_FRMMAIN) == nullptr;
+            },
+            5000);
+        if (gone) window = nullptr;
+        return gone;
+    }
+};
 
 TEST_F(MainWindowStartup, WithoutUpdateHostRulesComeFromTheFallbackSilently)
 {
@@ -300,14 +315,7 @@ TEST_F(MainWindowStartup, CloseDuringANestedLoopWaitsUntilItEnds)
         wxTheApp->ProcessIdle();
         EXPECT_EQ(wxWindow::FindWindowById(ID_FRMMAIN), w);
     }
-    bool gone = testsupport::RunLoopUntil(
-        [] {
-            wxTheApp->ProcessIdle();
-            return wxWindow::FindWindowById(ID_FRMMAIN) == nullptr;
-        },
-        5000);
-    EXPECT_TRUE(gone);
-    if (gone) window = nullptr;
+    EXPECT_TRUE(WaitUntilWindowGone());
     // The settings were written by the deferred shut-down.
     EXPECT_TRUE(testsupport::FileExists(std::string(mainkit::SettingsPath().fn_str())));
 }
@@ -317,14 +325,7 @@ TEST_F(MainWindowStartup, QuitClosesTheWindow)
     frmMain* w = OpenWindow();
     wxCommandEvent quit(wxEVT_MENU, frmMain::ID_MENUITEM_QUIT);
     w->GetEventHandler()->ProcessEvent(quit);
-    bool gone = testsupport::RunLoopUntil(
-        [] {
-            wxTheApp->ProcessIdle();
-            return wxWindow::FindWindowById(ID_FRMMAIN) == nullptr;
-        },
-        5000);
-    EXPECT_TRUE(gone);
-    if (gone) window = nullptr;
+    EXPECT_TRUE(WaitUntilWindowGone());
 }
 
 // ---- The real program ----
