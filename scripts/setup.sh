@@ -9,7 +9,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev
   curl libc-bin ffmpeg procps python3 openssl libssl-dev groff
   xvfb xauth xdg-utils dbus dbus-x11 gnome-keyring libglib2.0-bin
-  imagemagick fonts-dejavu-core chromium
+  valgrind imagemagick fonts-dejavu-core chromium
 )
 
 missing=()

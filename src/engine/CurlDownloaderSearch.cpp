@@ -13,7 +13,6 @@
 #include "core/CurlCommon.h"
 #include "core/Events.h"
 #include "core/MainWindowHost.h"
-#include "core/MessageBox.h"
 #include "core/SyncExecute.h"
 #include "core/TempFile.h"
 #include "core/Utf8Text.h"
@@ -68,11 +67,6 @@ private:
     std::unique_ptr<ServerDefinedParam> m_own;
     const ServerDefinedParam* m_rules;
 };
-
-void Exclaim(const wxString& message)
-{
-    ShowMessageBox(message, _("Message"), wxOK | wxICON_EXCLAMATION);
-}
 
 // Lets the toolkit handle what is waiting (the progress box's Cancel).
 void ServeEventLoop()
@@ -180,7 +174,7 @@ int CurlDownloader::get_nicovideo_video_list(const wxArrayString* keywords, Vide
     store->DeleteAllData();
 
     if (!NicoSearchLogin(rules->NicoLoginPattern, mail, password, jar)) {
-        Exclaim(_("NicoNico-Douga Login faled. Please check login setting."));
+        ShowExclamation(_("NicoNico-Douga Login faled. Please check login setting."));
         return 0;
     }
 
@@ -200,7 +194,7 @@ int CurlDownloader::get_nicovideo_video_list(const wxArrayString* keywords, Vide
             NicoResultPage result = ReadNicoResultPage(text, *rules, KeywordMaskBit(k));
             if (result.idCount == 0) break;
             if (!result.listsAgree) {
-                Exclaim(_("Download rule may have changed. Please get Update Information."));
+                ShowExclamation(_("Download rule may have changed. Please get Update Information."));
                 return 0;
             }
             if (!StoreEntries(result.entries, *store, m_cancelFlag)) return Cancelled(*store);

@@ -29,6 +29,7 @@
 
 #include "../dialogs/DialogTestKit.h"
 #include "../main/MainWindowKit.h"
+#include "ValgrindRerun.h"
 #include "core/CredentialStore.h"
 #include "engine/VideoDB.h"
 #include "ui/dialogs/dlgErrors.h"
@@ -426,19 +427,7 @@ TEST_F(SearchPage, RecStartDownloadsTheMarkedResults)
 
 TEST(SearchPageMemory, ClicksAndCloseDuringASearchAreCleanUnderValgrind)
 {
-    if (getenv("STRIMORA_UNDER_VALGRIND")) GTEST_SKIP() << "already the inner run";
-    if (system("command -v valgrind >/dev/null 2>&1") != 0) GTEST_SKIP() << "valgrind is not installed";
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(n, 0);
-    self[n] = '\0';
-    const std::string cmd = std::string("STRIMORA_UNDER_VALGRIND=1 valgrind -q --error-exitcode=99 "
-                                        "--undef-value-errors=no --leak-check=no --suppressions='") +
-                            testsupport::SourceDir() + "/tests/gui/convert/thumbnail_valgrind.supp' '" + self +
-                            "' --gtest_filter=SearchPage.ClicksAndCloseDuringASearch";
-    const int status = system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "valgrind found memory errors (99) or the test failed";
+    testsupport::ExpectCleanUnderValgrind("SearchPage.ClicksAndCloseDuringASearch");
 }
 
 }  // namespace
