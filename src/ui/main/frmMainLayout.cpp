@@ -56,6 +56,43 @@ wxStaticBoxSizer* NewBox(wxWindow* parent, const wxString& title, int orient)
     return new wxStaticBoxSizer(new wxStaticBox(parent, wxID_ANY, wxControl::EscapeMnemonics(title)), orient);
 }
 
+// The controls the Simple and Batch pages both open with: the title row,
+// the URL caption and the URL row with its Syn button and sync box.
+struct UrlHeader {
+    wxStaticText* title;
+    wxTextCtrl* url;
+    wxButton* sync;
+    wxCheckBox* syncBox;
+};
+
+UrlHeader AddUrlHeader(wxWindow* page, wxSizer* sizer, wxWindowID urlId, wxWindowID syncId, wxWindowID syncBoxId)
+{
+    UrlHeader h;
+    auto* titleRow = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(titleRow, 0, wxEXPAND | wxALL, 0);
+    h.title = NewLabel(page, _("Contents Title"));
+    titleRow->Add(h.title, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    titleRow->AddStretchSpacer(1);
+    titleRow->Add(new wxStaticBitmap(page, wxID_STATIC, wxNullBitmap, wxDefaultPosition, wxSize(10, 40), 0), 0,
+                  wxALIGN_CENTER_VERTICAL | wxALL, 5);
+
+    sizer->Add(NewLabel(page, _("Movie URL    Click [ Sync Browser] Button or Drag & Drop text")), 0,
+               wxALIGN_LEFT | wxLEFT | wxRIGHT | wxTOP, 5);
+
+    auto* urlRow = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(urlRow, 0, wxEXPAND | wxALL, 0);
+    h.url = new wxTextCtrl(page, urlId, wxEmptyString, wxDefaultPosition, wxSize(450, -1), 0);
+    urlRow->Add(h.url, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    h.sync = new wxButton(page, syncId, _("Syn"), wxDefaultPosition, wxSize(48, -1), 0);
+    SetTip(h.sync, _("Syn"));
+    urlRow->Add(h.sync, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    h.syncBox = new wxCheckBox(page, syncBoxId, _("Sync Browser"));
+    h.syncBox->SetValue(false);
+    SetTip(h.syncBox, _("Sync Browser"));
+    urlRow->Add(h.syncBox, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    return h;
+}
+
 wxMenu* NewFileMenu()
 {
     auto* menu = new wxMenu;
@@ -189,28 +226,11 @@ wxWindow* frmMain::CreateSimplePage()
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     page->SetSizer(sizer);
 
-    auto* titleRow = new wxBoxSizer(wxHORIZONTAL);
-    sizer->Add(titleRow, 0, wxEXPAND | wxALL, 0);
-    m_StaticTitle = NewLabel(page, _("Contents Title"));
-    titleRow->Add(m_StaticTitle, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    titleRow->AddStretchSpacer(1);
-    titleRow->Add(new wxStaticBitmap(page, wxID_STATIC, wxNullBitmap, wxDefaultPosition, wxSize(10, 40), 0), 0,
-                  wxALIGN_CENTER_VERTICAL | wxALL, 5);
-
-    sizer->Add(NewLabel(page, _("Movie URL    Click [ Sync Browser] Button or Drag & Drop text")), 0,
-               wxALIGN_LEFT | wxLEFT | wxRIGHT | wxTOP, 5);
-
-    auto* urlRow = new wxBoxSizer(wxHORIZONTAL);
-    sizer->Add(urlRow, 0, wxEXPAND | wxALL, 0);
-    m_TextURL = new wxTextCtrl(page, ID_TEXT_URL, wxEmptyString, wxDefaultPosition, wxSize(450, -1), 0);
-    urlRow->Add(m_TextURL, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_ButtonSyncBrowser = new wxButton(page, ID_BUTTON_SYNC_BROWSER, _("Syn"), wxDefaultPosition, wxSize(48, -1), 0);
-    SetTip(m_ButtonSyncBrowser, _("Syn"));
-    urlRow->Add(m_ButtonSyncBrowser, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_CheckSync = new wxCheckBox(page, ID_CHECK_SYNC, _("Sync Browser"));
-    m_CheckSync->SetValue(false);
-    SetTip(m_CheckSync, _("Sync Browser"));
-    urlRow->Add(m_CheckSync, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    const UrlHeader header = AddUrlHeader(page, sizer, ID_TEXT_URL, ID_BUTTON_SYNC_BROWSER, ID_CHECK_SYNC);
+    m_StaticTitle = header.title;
+    m_TextURL = header.url;
+    m_ButtonSyncBrowser = header.sync;
+    m_CheckSync = header.syncBox;
 
     wxStaticBoxSizer* infoBox = NewBox(page, _("Movie Information"), wxVERTICAL);
     sizer->Add(infoBox, 1, wxEXPAND | wxALL, 5);
@@ -226,29 +246,11 @@ wxWindow* frmMain::CreateBatchPage()
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     page->SetSizer(sizer);
 
-    auto* titleRow = new wxBoxSizer(wxHORIZONTAL);
-    sizer->Add(titleRow, 0, wxEXPAND | wxALL, 0);
-    m_StaticTitle2 = NewLabel(page, _("Contents Title"));
-    titleRow->Add(m_StaticTitle2, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    titleRow->AddStretchSpacer(1);
-    titleRow->Add(new wxStaticBitmap(page, wxID_STATIC, wxNullBitmap, wxDefaultPosition, wxSize(10, 40), 0), 0,
-                  wxALIGN_CENTER_VERTICAL | wxALL, 5);
-
-    sizer->Add(NewLabel(page, _("Movie URL    Click [ Sync Browser] Button or Drag & Drop text")), 0,
-               wxALIGN_LEFT | wxLEFT | wxRIGHT | wxTOP, 5);
-
-    auto* urlRow = new wxBoxSizer(wxHORIZONTAL);
-    sizer->Add(urlRow, 0, wxEXPAND | wxALL, 0);
-    m_TextURL2 = new wxTextCtrl(page, ID_TEXT_URL2, wxEmptyString, wxDefaultPosition, wxSize(450, -1), 0);
-    urlRow->Add(m_TextURL2, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_ButtonSyncBrowser2 =
-        new wxButton(page, ID_BUTTON_SYNC_BROWSER2, _("Syn"), wxDefaultPosition, wxSize(48, -1), 0);
-    SetTip(m_ButtonSyncBrowser2, _("Syn"));
-    urlRow->Add(m_ButtonSyncBrowser2, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_CheckSync2 = new wxCheckBox(page, ID_CHECK_SYNC2, _("Sync Browser"));
-    m_CheckSync2->SetValue(false);
-    SetTip(m_CheckSync2, _("Sync Browser"));
-    urlRow->Add(m_CheckSync2, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    const UrlHeader header = AddUrlHeader(page, sizer, ID_TEXT_URL2, ID_BUTTON_SYNC_BROWSER2, ID_CHECK_SYNC2);
+    m_StaticTitle2 = header.title;
+    m_TextURL2 = header.url;
+    m_ButtonSyncBrowser2 = header.sync;
+    m_CheckSync2 = header.syncBox;
 
     m_ButtonAddBatchDownloadList = new wxButton(page, ID_BUTTON_ADD_BATCH_DOWNLOAD_LIST, _("Add batch download list"));
     SetTip(m_ButtonAddBatchDownloadList, _("Add batch download list"));
