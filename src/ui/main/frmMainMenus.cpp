@@ -290,6 +290,12 @@ void frmMain::UpdateProc()
         ShowUpdateDialog(this, *m_AppVersion, *m_ServerDefinedParam, [this] {
             m_Watchers->Clear();
             CancelRunningWork();
+            // The process ends without the shut-down: the session's settings,
+            // passwords and search result are kept now. The temp folder stays,
+            // it holds the new files.
+            SaveSearchResult();
+            WriteSettings();
+            if (Config) Config->Flush();
         });
 
     if (Config) Config->Flush();

@@ -1,16 +1,22 @@
 // The update routine against the fake update server: the update dialog for
 // an accepted file, the query the server sees, the settings flushed, the
 // link rules fetched again, and what each failure shows or leaves alone.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <wx/button.h>
 #include <wx/fileconf.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
+#include "../../unit/update/UpdateTestKit.h"
+#include "../dialogs/DialogTestKit.h"
 #include "MenusTestKit.h"
 #include "core/Config.h"
 #include "core/OsInfo.h"
 #include "engine/SiteHosts.h"
+#include "engine/UpdateSigningKey.h"
 #include "ui/dialogs/dlgUpdate.h"
 
 namespace {
@@ -200,6 +206,104 @@ TEST_F(MenuUpdate, WithoutAnUpdateServerNothingIsFetched)
     EXPECT_EQ(seen.count, 0);
     EXPECT_EQ(Rules(), kOldRules);
     EXPECT_TRUE(site.Requests().empty());
+}
+
+// A successful auto update ends the process at once (in a child, as a death
+// test): what the user set in this session is written before it ends.
+constexpr const char* kAutoUpdateHomeEnv = "STRIMORA_MENU_UPDATE_HOME";
+constexpr const char* kAutoUpdateRunEnv = "STRIMORA_MENU_UPDATE_RUN";
+constexpr const char* kAutoUpdateKeyEnv = "STRIMORA_MENU_UPDATE_KEY";
+constexpr const char* kAutoUpdateBuildEnv = "STRIMORA_MENU_UPDATE_BUILD";
+const char* const kChangedUrl = "http://www.yt.localhost/watch?v=changed1";
+
+// The child's part: the window, a setting changed, the update routine with
+// the auto update accepted. Returns only when the process did not end.
+void ChangeASettingAndAutoUpdate()
+{
+    if (chdir(getenv(kAutoUpdateRunEnv)) != 0) return;
+    for (int fd = 3; fd < 1024; ++fd) fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
+    rmdir(getenv("HOME"));
+    setenv("HOME", getenv(kAutoUpdateHomeEnv), 1);
+    SetUpdateSigningKeyOverride(wxString::FromUTF8(getenv(kAutoUpdateKeyEnv)));
+    SetMessageBoxHandler([](const wxString& message, const wxString&, long) {
+        return message == "Execute auto update?" ? wxYES : wxOK;
+    });
+    auto* window = new frmMain(nullptr, ID_FRMMAIN, wxEmptyString, wxDefaultPosition, wxSize(700, 500),
+                               wxDEFAULT_FRAME_STYLE);
+    window->m_TextURL->ChangeValue(kChangedUrl);
+
+    ModalAnswers answers([](wxDialog* dialog) {
+        auto* update = wxDynamicCast(dialog, dlgUpdate);
+        if (!update) return int(wxID_CANCEL);
+        wxArrayString urls, names;
+        urls.Add(wxString::FromUTF8(getenv(kAutoUpdateBuildEnv)));
+        names.Add("a.new");
+        update->setLatestBuildInfo(urls, names);
+        dialogtest::Click(update->m_ButtonAutoUpdate);
+        return int(wxID_OK);
+    });
+    SendMenu(window, frmMain::ID_MENUITEM_UPDATE);
+}
+
+// The parent's part: the run folder with a recording installer, a signed
+// build on the fake site, the settings; the child finds them through the
+// environment.
+struct AutoUpdateParent {
+    explicit AutoUpdateParent(const std::string& shared) : home(shared + "/home"), oldHome(getenv("HOME"))
+    {
+        mkdir(home.c_str(), 0700);
+        setenv("HOME", home.c_str(), 1);
+        run = std::make_unique<testsupport::ScopedRunDir>();
+        updatekit::InstallRecordingInstaller(run->File("installer-record.txt"));
+        builds = std::make_unique<updatekit::BuildsFolder>();
+        site = std::make_unique<testsupport::FakeSite>();
+        key.Sign(builds->Put("a.new", "A"), "1_3_3", "002", "a.new");
+        mainkit::WriteSettingsFile(
+            {{"HostUpdate", site->HostPort("update.localhost").ToStdString()}, {"Version", "1_3_3"}});
+        setenv(kAutoUpdateHomeEnv, home.c_str(), 1);
+        setenv(kAutoUpdateRunEnv, run->Path().c_str(), 1);
+        setenv(kAutoUpdateKeyEnv, key.PublicBase64().c_str(), 1);
+        setenv(kAutoUpdateBuildEnv,
+               ("https://" + site->HostPort("update.localhost", true).ToStdString() + "/builds/a.new").c_str(), 1);
+    }
+    ~AutoUpdateParent()
+    {
+        site.reset();
+        builds.reset();
+        run.reset();
+        for (const char* name : {kAutoUpdateHomeEnv, kAutoUpdateRunEnv, kAutoUpdateKeyEnv, kAutoUpdateBuildEnv})
+            unsetenv(name);
+        setenv("HOME", oldHome.c_str(), 1);
+    }
+
+    std::string home, oldHome;
+    updatekit::SigningKey key;
+    std::unique_ptr<testsupport::ScopedRunDir> run;
+    std::unique_ptr<updatekit::BuildsFolder> builds;
+    std::unique_ptr<testsupport::FakeSite> site;
+};
+
+TEST(MenuUpdateAutoUpdate, SettingsOfTheSessionAreWrittenBeforeTheProcessEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The death test runs this test again in a new process: there the
+    // parent's folders are already known and only the statement runs.
+    const bool inherited = getenv(kAutoUpdateRunEnv) != nullptr;
+    const std::string shared = inherited ? std::string() : testsupport::MakeTempDir("strimora-update-");
+    std::unique_ptr<AutoUpdateParent> parent;
+    if (!inherited) parent = std::make_unique<AutoUpdateParent>(shared);
+
+    EXPECT_EXIT(ChangeASettingAndAutoUpdate(), ::testing::ExitedWithCode(0), ".*");
+
+    EXPECT_TRUE(
+        testsupport::RunLoopUntil([&] { return FileExists(parent->run->File("installer-record.txt")); }, 10000));
+    {
+        mainkit::StoredSettings stored;
+        EXPECT_EQ(stored.Get("SourceURL"), wxString(kChangedUrl));
+        EXPECT_EQ(stored.Get("Version"), "1_3_3");
+    }
+    parent.reset();
+    testsupport::RemoveTree(shared);
 }
 
 }  // namespace
