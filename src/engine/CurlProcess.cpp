@@ -1,5 +1,6 @@
 #include "engine/CurlProcess.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -36,6 +37,16 @@ bool ReadCopyAsLines(const wxString& path, wxString* text)
     return true;
 }
 
+// Device, inode, size and change time of the file at path; empty when none.
+std::string FileIdentity(const wxString& path)
+{
+    struct stat st;
+    if (path.empty() || lstat(path.fn_str(), &st) != 0) return std::string();
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
+           std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+}
+
 void AppendToErrorList(const wxString& line)
 {
     if (MainWindowHost* host = FindMainWindowHost()) host->AppendErrorList(line);
@@ -70,7 +81,11 @@ bool IsErrorPage(const wxString& path)
 
 CurlProcess::CurlProcess(CurlDownloader* downloader, const wxString& command, const wxString& outputFile,
                          Callback callback, TempFile* cookieJar)
-    : m_downloader(downloader), m_callback(callback), m_outputFile(outputFile), m_cookieJar(cookieJar)
+    : m_downloader(downloader),
+      m_callback(callback),
+      m_outputFile(outputFile),
+      m_earlierFile(FileIdentity(outputFile)),
+      m_cookieJar(cookieJar)
 {
     Execute(command, 1000);
 }
@@ -161,5 +176,7 @@ void CurlProcess::RemoveJar()
 
 void CurlProcess::RemoveOutput()
 {
+    // An earlier file the transfer never wrote to is not a partial one.
+    if (!m_earlierFile.empty() && FileIdentity(m_outputFile) == m_earlierFile) return;
     if (!m_outputFile.empty() && wxFileExists(m_outputFile)) unlink(m_outputFile.fn_str());
 }

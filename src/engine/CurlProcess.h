@@ -1,6 +1,8 @@
 #pragma once
 #include <wx/string.h>
 
+#include <string>
+
 #include "core/AsyncTimer.h"
 
 class CurlDownloader;
@@ -47,6 +49,10 @@ private:
     CurlDownloader* m_downloader;
     Callback m_callback;
     wxString m_outputFile;
+    // The file that stood at the output path before the transfer (one the
+    // user agreed to overwrite): its identity, so a transfer that never
+    // wrote to it does not remove it. Empty when there was none.
+    std::string m_earlierFile;
     int m_cancelled = 0;
     TempFile* m_cookieJar;
     int m_progress = 0;

@@ -86,6 +86,38 @@ TEST_F(Watcher, FailedTransfersAreRemovedAndListed)
     }
 }
 
+// A file the user agreed to overwrite is only lost once the transfer has
+// written over it: a transfer that fails or is cancelled before touching it
+// leaves it as it was.
+TEST_F(Watcher, AnUntouchedEarlierFileSurvivesAFailedTransfer)
+{
+    const struct {
+        const char* what;
+        const char* script;
+        bool cancel;
+        bool kept;
+    } cases[] = {
+        {"fails before writing", "exit 7", false, true},
+        {"cancelled before writing", "sleep 30", true, true},
+        {"fails after writing", "printf part > out.bin; exit 18", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_host.errorList.clear();
+        testsupport::WriteFile("out.bin", "earlier download");
+        CurlProcess watcher(&m_engine, Relayed(c.script), "out.bin", &CurlDownloader::OnCommandTerminate, MakeJar());
+        if (c.cancel) watcher.Terminate();
+        ASSERT_TRUE(testsupport::RunLoopUntil([&] { return watcher.IsFinished(); }, 10000));
+        EXPECT_EQ(FileExists("out.bin"), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(testsupport::ReadFile("out.bin"), "earlier download");
+        }
+        if (!c.cancel) {
+            EXPECT_EQ(m_host.errorList.size(), 1u);
+        }
+    }
+}
+
 TEST_F(Watcher, CancelAndDeletionEndEverythingAtOnce)
 {
     for (bool byDelete : {false, true}) {
