@@ -154,9 +154,11 @@ void CurlProcess::DownloadDoneProc()
         RemoveOutput();
         return;
     }
-    // A transfer counts only when curl ended well and left a file that is
-    // not an error page; anything else is removed and listed.
-    const bool ok = Succeeded() && wxFileExists(m_outputFile) && !IsErrorPage(m_outputFile);
+    // A transfer counts only when curl ended well and left a file of its
+    // own (not the earlier one untouched) that is not an error page;
+    // anything else is removed and listed.
+    const bool wroteOutput = m_earlierFile.empty() || FileIdentity(m_outputFile) != m_earlierFile;
+    const bool ok = Succeeded() && wxFileExists(m_outputFile) && wroteOutput && !IsErrorPage(m_outputFile);
     if (!ok) {
         RemoveOutput();
         AppendToErrorList(m_outputFile);

@@ -87,8 +87,8 @@ TEST_F(Watcher, FailedTransfersAreRemovedAndListed)
 }
 
 // A file the user agreed to overwrite is only lost once the transfer has
-// written over it: a transfer that fails or is cancelled before touching it
-// leaves it as it was.
+// written over it: a transfer that fails, is cancelled or writes nothing
+// leaves it as it was, and the old file is never taken for the new one.
 TEST_F(Watcher, AnUntouchedEarlierFileSurvivesAFailedTransfer)
 {
     const struct {
@@ -98,6 +98,7 @@ TEST_F(Watcher, AnUntouchedEarlierFileSurvivesAFailedTransfer)
         bool kept;
     } cases[] = {
         {"fails before writing", "exit 7", false, true},
+        {"ends well without writing", "exit 0", false, true},
         {"cancelled before writing", "sleep 30", true, true},
         {"fails after writing", "printf part > out.bin; exit 18", false, false},
     };
