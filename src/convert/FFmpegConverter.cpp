@@ -14,6 +14,7 @@
 
 #include "convert/FFmpegProcess.h"
 #include "core/Events.h"
+#include "core/FileIdentity.h"
 #include "core/MainWindowHost.h"
 #include "core/OnigRegex.h"
 #include "core/Paths.h"
@@ -128,6 +129,7 @@ void FFmpegConverter::Execute(ConvertParam* param)
 
     m_step = param->step;
     m_outputFile = param->outputFile;
+    m_earlierOutput = m_step >= 0 ? FileIdentity(m_outputFile) : std::string();
     m_inputFile = param->inputFile;
     m_duration = 0;
     m_lastSucceeded = false;
@@ -157,7 +159,7 @@ void FFmpegConverter::OnCommandTerminate()
     m_running = false;
     m_lastWaitStatus = g_ffmpegProcess ? g_ffmpegProcess->GetWaitStatus() : -1;
     // A chain step names its real output; the digest photo's is only a stem.
-    bool outputMissing = m_step >= 0 && !wxFileExists(m_outputFile);
+    bool outputMissing = m_step >= 0 && (!wxFileExists(m_outputFile) || !WroteOutput());
     wxString reason = DescribeFailure(m_lastWaitStatus, outputMissing);
     m_lastSucceeded = reason.empty();
     if (!m_lastSucceeded) m_lastError = StepErrorText(reason);
@@ -198,7 +200,14 @@ void FFmpegConverter::Cancel()
     m_lastSucceeded = false;
     m_lastError = wxString::Format(_("%s canceled: %s"), m_toolName, m_outputFile);
     // The digest photo's output field is only a stem, not a file of its own.
-    if (m_step >= 0 && !m_outputFile.empty() && wxFileExists(m_outputFile)) wxRemoveFile(m_outputFile);
+    // An earlier file the tool never wrote to is not the step's output.
+    if (m_step >= 0 && !m_outputFile.empty() && wxFileExists(m_outputFile) && WroteOutput())
+        wxRemoveFile(m_outputFile);
+}
+
+bool FFmpegConverter::WroteOutput() const
+{
+    return m_earlierOutput.empty() || FileIdentity(m_outputFile) != m_earlierOutput;
 }
 
 wxString FFmpegConverter::GetConvertProgress(double* percent, int* seconds)

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include <wx/string.h>
 
@@ -51,8 +52,13 @@ private:
     // Queues 30003 (output, step) and 30006.
     void PostStepEnd();
     wxString StepErrorText(const wxString& reason) const;
+    // False while the output is still the earlier file the step found there.
+    bool WroteOutput() const;
 
     wxString m_outputFile;
+    // The identity of a file that stood at the output path before the step
+    // (see FileIdentity); empty when there was none.
+    std::string m_earlierOutput;
     wxString m_inputFile;
     int m_step = 0;
     wxString m_stderrText;

@@ -1,6 +1,5 @@
 #include "engine/CurlProcess.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <wx/log.h>
 
 #include "core/Events.h"
+#include "core/FileIdentity.h"
 #include "core/MainWindowHost.h"
 #include "core/OnigRegex.h"
 #include "core/Paths.h"
@@ -35,16 +35,6 @@ bool ReadCopyAsLines(const wxString& path, wxString* text)
     if (!decoded.empty() && !decoded.EndsWith("\n")) decoded += "\n";
     *text = decoded;
     return true;
-}
-
-// Device, inode, size and change time of the file at path; empty when none.
-std::string FileIdentity(const wxString& path)
-{
-    struct stat st;
-    if (path.empty() || lstat(path.fn_str(), &st) != 0) return std::string();
-    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
-           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
-           std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
 }
 
 void AppendToErrorList(const wxString& line)

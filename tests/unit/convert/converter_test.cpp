@@ -236,6 +236,29 @@ TEST_F(ConverterTest, CancelKillsTheToolAndRemovesOnlyTheRunningOutput)
     EXPECT_TRUE(FileExists(finished));
 }
 
+// An output that was there before the step (the user agreed to overwrite
+// it) is neither removed by a cancel nor taken for the step's own output
+// while the tool has not written to it.
+TEST_F(ConverterTest, AnEarlierOutputTheToolNeverWroteIsKeptAndNotASuccess)
+{
+    const std::string output = m_run.File("earlier.avi");
+    for (bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "ended without writing");
+        m_events.events.clear();
+        testsupport::WriteFile(output, "an earlier conversion");
+        FFmpegConverter converter(&m_events);
+        ConvertParam param{cancel ? "sleep 30" : "true", output, wxString(), 0};
+        if (cancel) {
+            converter.Execute(&param);
+            converter.Cancel();
+        } else {
+            ASSERT_TRUE(RunStep(converter, param));
+        }
+        EXPECT_FALSE(converter.LastStepSucceeded());
+        EXPECT_EQ(ReadFile(output), "an earlier conversion");
+    }
+}
+
 TEST_F(ConverterTest, DestroyingTheConverterCancelsItsStep)
 {
     const std::string output = m_run.File("slow-destroy.avi");
