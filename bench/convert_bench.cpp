@@ -3,8 +3,10 @@
 // FFmpegConverter::Execute to the end-of-step event (30003), against the same
 // ffmpeg command run alone. Goal: within 1.15x of ffmpeg alone.
 //
-// A and B alternate for at least five rounds; the medians, min and max and
-// their ratio are printed. It reports; it never fails a run.
+// A and B alternate for at least five rounds, after one warm-up pair that is
+// not counted; the medians, min and max and their ratio are printed. It
+// reports; it never fails a run. It works in a folder under $TMPDIR (/tmp by
+// default).
 //
 //   convert_bench [ROUNDS [RUN_DIR]]
 #include <sys/stat.h>
@@ -78,8 +80,9 @@ int main(int argc, char** argv)
     wxConsoleEventLoop loop;  // no display needed
     wxEventLoopActivator activate(&loop);
 
-    char templ[] = "/tmp/strimora-bench-XXXXXX";
-    if (!mkdtemp(templ)) return 0;
+    const char* tmp = getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/strimora-bench-XXXXXX";
+    if (!mkdtemp(templ.data())) return 0;
     const std::string work = templ;
     mkdir((work + "/temp").c_str(), 0700);
     mkdir((work + "/cores_macosx").c_str(), 0755);
@@ -112,8 +115,13 @@ int main(int argc, char** argv)
         auto ffmpegAlone = [&]() -> double {
             unlink(step.outputFile.fn_str());
             const Clock::time_point start = Clock::now();
-            return Shell(step.command.ToStdString()) ? bench::SecondsSince(start) : -1;
+            // Its error output goes to a file, as the relay's does.
+            return Shell(step.command.ToStdString() + " 2> ./temp/alone_stderr.txt") ? bench::SecondsSince(start)
+                                                                                    : -1;
         };
+        // Warm-up, not counted: the first run loads the codecs from disk.
+        throughConverter();
+        ffmpegAlone();
         bench::Series a, b;
         if (bench::RunPairs("MP3", rounds, throughConverter, ffmpegAlone, &a, &b))
             bench::PrintPair("MP3 of a 60 s clip, Execute to end-of-step event vs the same ffmpeg command",

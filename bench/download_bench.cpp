@@ -9,9 +9,13 @@
 //     completed, as the main window's queue does; against the same curl
 //     commands (information, watch page, media) run one after the other in a
 //     loop. Goal: within 1.3x of the loop.
+//  3. Stop during a transfer: how long CurlDownloader::Cancel takes to
+//     return (goal: 50 ms), the transfer's process group killed.
 //
-// A and B alternate for at least five rounds; the medians, min and max and
-// their ratio are printed. It reports; it never fails a run.
+// A and B alternate for at least five rounds, after one warm-up pair that is
+// not counted; the medians, min and max and their ratio are printed. It
+// reports; it never fails a run. It works in a folder under $TMPDIR (/tmp by
+// default; /dev/shm keeps the disk out of the figures).
 //
 //   download_bench [ROUNDS [SOURCE_DIR [RUN_DIR]]]
 #include <signal.h>
@@ -26,6 +30,7 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/filefn.h>
 #include <wx/fileconf.h>
 #include <wx/init.h>
 
@@ -157,6 +162,27 @@ public:
         return bench::SecondsSince(start);
     }
 
+    // How long Cancel takes to return while a slow transfer runs.
+    double StopRun(const std::string& id)
+    {
+        RemoveOutputs({id});
+        Target target;
+        testsupport::ScopedFakeHost scopedHost(&target);
+        CurlDownloader engine(&target);
+        CurlParam param = Request(id);
+        engine.Execute(&param);
+        const Clock::time_point started = Clock::now();
+        // Until curl has written the first bytes.
+        while (engine.GetCurlProcess() && !wxFileExists(engine.GetOutputPath()) && bench::SecondsSince(started) < 30) {
+            m_loop.DispatchTimeout(10);
+            wxTheApp->ProcessPendingEvents();
+        }
+        if (!engine.GetCurlProcess() || target.completed || target.failed) return -1;
+        const Clock::time_point start = Clock::now();
+        engine.Cancel();
+        return bench::SecondsSince(start);
+    }
+
 private:
     CurlParam Request(const std::string& id)
     {
@@ -194,8 +220,9 @@ int main(int argc, char** argv)
     wxEventLoopActivator activate(&loop);
 
     // A private run folder: our temp/ and out/, the built relay.
-    char templ[] = "/tmp/strimora-bench-XXXXXX";
-    if (!mkdtemp(templ)) return 0;
+    const char* tmp = getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/strimora-bench-XXXXXX";
+    if (!mkdtemp(templ.data())) return 0;
     const std::string work = templ;
     mkdir((work + "/temp").c_str(), 0700);
     mkdir((work + "/out").c_str(), 0755);
@@ -226,6 +253,10 @@ int main(int argc, char** argv)
         std::vector<std::string> batch;
         for (int i = 1; i <= kBatchItems; ++i) batch.push_back(wxString::Format("batch%02d", i).ToStdString());
 
+        // Warm-up: the site maps its 1 GiB body on the first request.
+        bench.EngineRun({"big1g"});
+        bench.CurlRun({"big1g"}, false);
+
         bench::Series engine, curl;
         if (bench::RunPairs("1 GiB", rounds, [&] { return bench.EngineRun({"big1g"}); },
                             [&] { return bench.CurlRun({"big1g"}, false); }, &engine, &curl)) {
@@ -242,6 +273,15 @@ int main(int argc, char** argv)
                             [&] { return bench.CurlRun(batch, true); }, &engineBatch, &curlBatch))
             bench::PrintPair("Batch of 20 small videos vs the same curl commands in a loop", "A engine, item by item",
                              engineBatch, "B curl loop", curlBatch, 1.3);
+
+        bench::Series stop;
+        for (int round = 0; round < rounds; ++round) {
+            const double seconds = bench.StopRun(wxString::Format("slowstop%d", round).ToStdString());
+            if (seconds >= 0) stop.seconds.push_back(seconds);
+        }
+        std::printf("Stop during a transfer: Cancel returns (%zu rounds)\n", stop.seconds.size());
+        bench::PrintSeries("Cancel", stop);
+        std::printf("  goal <= 0.050 s: %s\n\n", stop.Median() <= 0.05 ? "met" : "NOT met");
 
         delete Config;
         Config = nullptr;
