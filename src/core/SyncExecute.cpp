@@ -62,15 +62,17 @@ bool ReadBoth(int outFd, int errFd, std::string* out, std::string* err, Clock::t
     return inTime;
 }
 
-// Waits for the child's end until the deadline; false when it did not end.
-bool WaitForEnd(int pid, Clock::time_point deadline, int* status)
+enum class End { Reaped, StillRunning, Lost };
+
+// Waits for the child's end until the deadline and reaps it.
+End WaitForEnd(int pid, Clock::time_point deadline, int* status)
 {
     const int pidfd = OpenPidFd(pid);
-    bool ended = false;
+    End end = End::StillRunning;
     for (;;) {
         const int rc = WaitPidRetry(pid, status, WNOHANG);
         if (rc != 0) {
-            ended = rc == pid;
+            end = rc == pid ? End::Reaped : End::Lost;
             break;
         }
         const int left = MsLeft(deadline);
@@ -83,7 +85,7 @@ bool WaitForEnd(int pid, Clock::time_point deadline, int* status)
         }
     }
     if (pidfd >= 0) close(pidfd);
-    return ended;
+    return end;
 }
 
 wxString BytesAsLatin1(const std::string& bytes)
@@ -110,9 +112,10 @@ int SyncExecuteBytes(const wxString& command, std::string* out, std::string* err
     int pid = SpawnShellChild(command, &outFd, &errFd);
     if (pid <= 0) return -1;
     int status = -1;
-    if (!ReadBoth(outFd, errFd, out, err, deadline) || !WaitForEnd(pid, deadline, &status))
-        return KillGroupAndReap(pid);
-    return status;
+    const End end = ReadBoth(outFd, errFd, out, err, deadline) ? WaitForEnd(pid, deadline, &status) : End::StillRunning;
+    if (end == End::StillRunning) return KillGroupAndReap(pid);
+    // Lost: the id is no longer our child's, so nothing is signalled.
+    return end == End::Reaped ? status : -1;
 }
 
 int SyncExecute(const wxString& command, wxString* out, wxString* err, int deadlineMs)

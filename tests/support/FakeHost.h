@@ -4,6 +4,7 @@
 // vectors record the calls. ScopedFakeHost installs it for a scope.
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <functional>
 #include <vector>
 
@@ -79,8 +80,10 @@ public:
             if (wxTheApp) wxTheApp->ProcessPendingEvents();
             if (done()) return true;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if ((served && left <= 0) || !loop) return false;
-            loop->DispatchTimeout(static_cast<unsigned long>(std::clamp<long long>(left, 0, 50)));
+            if (served && left <= 0) return false;
+            const auto slice = std::clamp<long long>(left, 0, 50);
+            if (loop) loop->DispatchTimeout(static_cast<unsigned long>(slice));
+            else std::this_thread::sleep_for(std::chrono::milliseconds(slice));
         }
     }
 };

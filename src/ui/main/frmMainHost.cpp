@@ -2,6 +2,7 @@
 // main window (MainWindowHost).
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
@@ -82,7 +83,10 @@ bool frmMain::ServeEventsUntil(const std::function<bool()>& done, int timeoutMs)
         if (wxTheApp) wxTheApp->ProcessPendingEvents();
         if (done()) return true;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if ((served && left <= 0) || !loop) return false;
-        loop->DispatchTimeout(static_cast<unsigned long>(std::clamp<long long>(left, 0, kSliceMs)));
+        if (served && left <= 0) return false;
+        const auto slice = std::clamp<long long>(left, 0, kSliceMs);
+        // Without a running loop there is nothing to serve: the time passes all the same.
+        if (loop) loop->DispatchTimeout(static_cast<unsigned long>(slice));
+        else std::this_thread::sleep_for(std::chrono::milliseconds(slice));
     }
 }

@@ -74,13 +74,18 @@ int ReadPid(const std::string& path)
     return pid;
 }
 
-// Sets a flag from the event loop after a while, as a Cancel button would.
-class DelayedCancel {
+// Sets a flag from the event loop, as a Cancel button would, once the
+// condition holds.
+class CancelWhen {
 public:
-    DelayedCancel(int* flag, int afterMs)
+    CancelWhen(int* flag, std::function<bool()> condition)
     {
-        m_timer.Bind(wxEVT_TIMER, [flag](wxTimerEvent&) { *flag = 1; });
-        m_timer.StartOnce(afterMs);
+        m_timer.Bind(wxEVT_TIMER, [this, flag, condition](wxTimerEvent&) {
+            if (!condition()) return;
+            m_timer.Stop();
+            *flag = 1;
+        });
+        m_timer.Start(20);
     }
 
 private:
@@ -164,6 +169,8 @@ TEST(ChildExit, OrphansAreReapedByTheProgramItself)
 // A synchronous run past its deadline: its group is killed, the run fails.
 TEST(SyncRun, DeadlineKillsTheGroupAndFails)
 {
+    // Long enough for a loaded machine to start the command's first steps.
+    constexpr int kDeadlineMs = 3000;
     ScopedRunDir run;
     FakeHost host;
     const wxString command = "sleep 60 & echo $! > temp/left; sleep 60";
@@ -176,25 +183,25 @@ TEST(SyncRun, DeadlineKillsTheGroupAndFails)
         {"SyncExecute", false,
          [&] {
              wxString out, err;
-             return SyncExecute(command, &out, &err, 300);
+             return SyncExecute(command, &out, &err, kDeadlineMs);
          },
          [](int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }},
         {"relayed", false,
          [&] {
              wxString out, err;
-             return SyncExecuteUsingJava("sh -c '" + command + "'", &out, &err, 300);
+             return SyncExecuteUsingJava("sh -c '" + command + "'", &out, &err, kDeadlineMs);
          },
          [](int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }},
         {"SyncExecuteWX without a window", false,
          [&] {
              wxString out, err;
-             return ProcLauncherBase::SyncExecuteWX(command, &out, &err, nullptr, 300);
+             return ProcLauncherBase::SyncExecuteWX(command, &out, &err, nullptr, kDeadlineMs);
          },
          [](int rc) { return rc == -1; }},
         {"SyncExecuteWX serving the loop", true,
          [&] {
              wxString out, err;
-             return ProcLauncherBase::SyncExecuteWX(command, &out, &err, nullptr, 300);
+             return ProcLauncherBase::SyncExecuteWX(command, &out, &err, nullptr, kDeadlineMs);
          },
          [](int rc) { return rc == -1; }},
     };
@@ -226,7 +233,7 @@ TEST(SyncRun, ServedRunEndsWithItsChildOrAtACancel)
 
     // A cancel while it waits ends the run and its group at once.
     int cancelFlag = 0;
-    DelayedCancel cancel(&cancelFlag, 100);
+    CancelWhen cancel(&cancelFlag, [] { return ReadPid("temp/left") > 0; });
     EXPECT_EQ(ProcLauncherBase::SyncExecuteWX("sleep 60 & echo $! > temp/left; sleep 60", &out, &err, &cancelFlag,
                                               600000),
               -1);

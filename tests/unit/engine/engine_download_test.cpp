@@ -225,12 +225,12 @@ TEST_F(Download, CancelMidTransfer)
 {
     CurlParam param = Request("slow2");
     m_engine->Execute(&param);
-    ASSERT_TRUE(testsupport::RunLoopUntil([&] { return m_events.Has(ID_CURL_DOWNLOAD_TIMER); }, 20000));
+    const std::string path = m_out + "/slow2.flv";
+    ASSERT_TRUE(testsupport::RunLoopUntil(
+        [&] { return m_events.Has(ID_CURL_DOWNLOAD_TIMER) && FileExists(path); }, 20000));
     CurlProcess* watcher = m_engine->GetCurlProcess();
     ASSERT_NE(watcher, nullptr);
     const int pid = watcher->GetChildPid();
-    const std::string path = m_out + "/slow2.flv";
-    ASSERT_TRUE(FileExists(path));
 
     m_engine->Cancel();
     EXPECT_FALSE(FileExists(path));
