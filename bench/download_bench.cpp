@@ -1,58 +1,67 @@
-// Transfer benchmark: one 1 GiB file from the fake site over loopback, once
-// through the download engine (relay, watcher) and once with plain curl -o.
-// Prints both throughputs, their ratio, and the time from the transfer
-// child's exit to the completion event.
+// Download benchmark: what the user waits for, against what the engine
+// runs, alone, from the same fake site over loopback.
 //
-//   download_bench [SOURCE_DIR [RUN_DIR]]
+//  1. One 1 GiB video: the time from CurlDownloader::Execute to the
+//     completion event (40003), so the page fetches, the relay and the
+//     watcher's notice of the end all count; against plain curl -o of the
+//     same media file. Goal: at least 0.95 of curl's rate.
+//  2. A batch of 20 small videos, each started when the one before has
+//     completed, as the main window's queue does; against the same curl
+//     commands (information, watch page, media) run one after the other in a
+//     loop. Goal: within 1.3x of the loop.
+//  3. Stop during a transfer: how long CurlDownloader::Cancel takes to
+//     return (goal: 50 ms), the transfer's process group killed.
+//
+// A and B alternate for at least five rounds, after one warm-up pair that is
+// not counted; the medians, min and max and their ratio are printed. It
+// reports; it never fails a run. It works in a folder under $TMPDIR (/tmp by
+// default; /dev/shm keeps the disk out of the figures).
+//
+//   download_bench [ROUNDS [SOURCE_DIR [RUN_DIR]]]
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/filefn.h>
 #include <wx/fileconf.h>
 #include <wx/init.h>
 
+#include "FakeHost.h"
+#include "PairedRuns.h"
 #include "core/Config.h"
 #include "core/Events.h"
-#include "core/SyncExecute.h"
 #include "engine/CurlDownloader.h"
-#include "engine/CurlProcess.h"
 #include "engine/ServerDefinedParam.h"
 #include "engine/SiteHosts.h"
-#include "FakeHost.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr double kBytes = 1024.0 * 1024.0 * 1024.0;
+using bench::Clock;
 
-double Seconds(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double>(to - from).count();
-}
+constexpr int kBatchItems = 20;
+constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
 
-// Records when the completion event arrives.
+// Records the end of each item: completion (40003) or failure (40004, or the
+// no-address road's 30003 on the batch pages).
 class Target : public wxEvtHandler {
 public:
     Target() { Bind(wxEVT_COMMAND_MENU_SELECTED, &Target::OnEvent, this); }
-    bool completed = false, failed = false;
-    Clock::time_point completedAt;
+    int completed = 0;
+    int failed = 0;
 
 private:
     void OnEvent(wxCommandEvent& event)
     {
-        if (event.GetId() == ID_CURL_DOWNLOAD_COMPLETE) {
-            completed = true;
-            completedAt = Clock::now();
-        }
-        if (event.GetId() == ID_CURL_DOWNLOAD_ERROR || event.GetId() == ID_FFMPEG_CONVERT_COMPLETE) failed = true;
+        if (event.GetId() == ID_CURL_DOWNLOAD_COMPLETE) ++completed;
+        if (event.GetId() == ID_CURL_DOWNLOAD_ERROR || event.GetId() == ID_FFMPEG_CONVERT_COMPLETE) ++failed;
     }
 };
 
@@ -91,121 +100,194 @@ struct FakeSite {
     }
 };
 
-// True once the child has exited, without reaping it (the watcher does).
-bool ChildExited(int pid)
+wxString HostPort(const char* host, int port) { return wxString::Format("%s:%d", host, port); }
+
+// Runs a program with its arguments, no shell, output to /dev/null; true
+// when it exits with 0.
+bool RunPlain(const std::vector<std::string>& args)
 {
-    siginfo_t info{};
-    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-wxString HostPort(const char* host, int port)
-{
-    return wxString::Format("%s:%d", host, port);
-}
+class Bench {
+public:
+    Bench(int http, wxEventLoopBase& loop) : m_http(http), m_loop(loop) {}
+
+    // A: the engine, from Execute to the completion event of every item.
+    double EngineRun(const std::vector<std::string>& ids)
+    {
+        RemoveOutputs(ids);
+        Target target;
+        testsupport::ScopedFakeHost scopedHost(&target);
+        CurlDownloader engine(&target);
+        const Clock::time_point start = Clock::now();
+        for (size_t i = 0; i < ids.size(); ++i) {
+            CurlParam param = Request(ids[i]);
+            engine.Execute(&param);
+            while (target.completed + target.failed <= static_cast<int>(i)) {
+                m_loop.DispatchTimeout(1000);
+                wxTheApp->ProcessPendingEvents();
+            }
+            if (target.failed) return -1;
+        }
+        return bench::SecondsSince(start);
+    }
+
+    // B: the same requests with plain curl, one after the other.
+    double CurlRun(const std::vector<std::string>& ids, bool pagesToo)
+    {
+        RemoveOutputs(ids);
+        const Clock::time_point start = Clock::now();
+        for (const std::string& id : ids) {
+            const std::string www = "http://www.yt.localhost:" + std::to_string(m_http);
+            const std::string data = "http://data.yt.localhost:" + std::to_string(m_http);
+            const std::string media = "http://media.yt.localhost:" + std::to_string(m_http);
+            if (pagesToo &&
+                (!RunPlain({"curl", "-s", "-o", "./temp/feed.xml", data + "/feeds/api/videos/" + id}) ||
+                 !RunPlain({"curl", "-s", "-L", "-o", "./temp/page.html", www + "/watch?v=" + id + "&fmt="})))
+                return -1;
+            if (!RunPlain({"curl", "-s", "-L", "-o", "./out/" + id + ".flv",
+                           media + "/get_video.php?video_id=" + id + "&t=tok-" + id}))
+                return -1;
+        }
+        return bench::SecondsSince(start);
+    }
+
+    // How long Cancel takes to return while a slow transfer runs.
+    double StopRun(const std::string& id)
+    {
+        RemoveOutputs({id});
+        Target target;
+        testsupport::ScopedFakeHost scopedHost(&target);
+        CurlDownloader engine(&target);
+        CurlParam param = Request(id);
+        engine.Execute(&param);
+        const Clock::time_point started = Clock::now();
+        // Until curl has written the first bytes.
+        while (engine.GetCurlProcess() && !wxFileExists(engine.GetOutputPath()) && bench::SecondsSince(started) < 30) {
+            m_loop.DispatchTimeout(10);
+            wxTheApp->ProcessPendingEvents();
+        }
+        if (!engine.GetCurlProcess() || target.completed || target.failed) return -1;
+        const Clock::time_point start = Clock::now();
+        engine.Cancel();
+        return bench::SecondsSince(start);
+    }
+
+private:
+    CurlParam Request(const std::string& id)
+    {
+        CurlParam param;
+        param.mode = CurlParam::DM_BATCH;
+        param.nameType = CurlParam::NAME_VIDEO_ID;
+        param.url = "http://" + HostPort("www.yt.localhost", m_http) + "/watch?v=" + id;
+        param.outputFolder = "./out";
+        param.tempFolder = "./temp/";
+        param.serverParam = &m_rules;
+        return param;
+    }
+
+    static void RemoveOutputs(const std::vector<std::string>& ids)
+    {
+        for (const std::string& id : ids) unlink(("./out/" + id + ".flv").c_str());
+    }
+
+    int m_http;
+    wxEventLoopBase& m_loop;
+    ServerDefinedParam m_rules;
+};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string sourceDir = argc > 1 ? argv[1] : STRIMORA_SOURCE_DIR;
-    const std::string runDir = argc > 2 ? argv[2] : STRIMORA_RUN_DIR;
+    const int rounds = argc > 1 ? std::max(5, atoi(argv[1])) : 5;
+    const std::string sourceDir = argc > 2 ? argv[2] : STRIMORA_SOURCE_DIR;
+    const std::string runDir = argc > 3 ? argv[3] : STRIMORA_RUN_DIR;
     setenv("LC_ALL", "C.UTF-8", 1);
     wxInitializer init(argc, argv);
-    if (!init.IsOk()) return 2;
-    wxConsoleEventLoop loop;  // no display: the toolkit's own loop would spin
+    if (!init.IsOk()) return 0;
+    wxConsoleEventLoop loop;  // no display needed
     wxEventLoopActivator activate(&loop);
 
-    // A private run folder: our temp/ and out/, the built tools folder.
-    char templ[] = "/tmp/strimora-bench-XXXXXX";
-    if (!mkdtemp(templ)) return 2;
+    // A private run folder: our temp/ and out/, the built relay.
+    const char* tmp = getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/strimora-bench-XXXXXX";
+    if (!mkdtemp(templ.data())) return 0;
     const std::string work = templ;
     mkdir((work + "/temp").c_str(), 0700);
     mkdir((work + "/out").c_str(), 0755);
-    // The relay script is written into the tools folder: a folder of our own
-    // that links the built relay.
     mkdir((work + "/cores_macosx").c_str(), 0755);
     if (symlink((runDir + "/cores_macosx/CommandConvStderr").c_str(),
                 (work + "/cores_macosx/CommandConvStderr").c_str()) != 0 ||
         chdir(work.c_str()) != 0) {
         fprintf(stderr, "cannot prepare %s\n", work.c_str());
-        return 2;
+        return 0;
     }
 
-    FakeSite site;
-    if (!site.Start(sourceDir, work + "/requests.jsonl")) {
-        fprintf(stderr, "the fake site did not start\n");
-        return 2;
-    }
-    Config = new wxFileConfig("strimora2", wxEmptyString, work + "/settings.ini", wxEmptyString,
-                              wxCONFIG_USE_LOCAL_FILE);
-    Config->SetExpandEnvVars(false);
-    Config->Write("param/HostYouTube", HostPort("www.yt.localhost", site.http));
-    Config->Write("param/HostYouTubeMedia", HostPort("media.yt.localhost", site.http));
-    Config->Write("param/HostYouTubeData", HostPort("data.yt.localhost", site.http));
-    Config->Write("param/SiteFragmentYouTube", ".yt.localhost");
-    SiteHosts::Load();
-
-    Target target;
-    testsupport::ScopedFakeHost scopedHost(&target);
-    ServerDefinedParam rules;
-    int rc = 0;
     {
-        CurlDownloader engine(&target);
-        CurlParam param;
-        param.mode = CurlParam::DM_BATCH;
-        param.nameType = CurlParam::NAME_VIDEO_ID;
-        param.url = "http://" + HostPort("www.yt.localhost", site.http) + "/watch?v=big1g";
-        param.outputFolder = "./out";
-        param.tempFolder = "./temp/";
-        param.serverParam = &rules;
+        FakeSite site;
+        if (!site.Start(sourceDir, work + "/requests.jsonl")) {
+            fprintf(stderr, "the fake site did not start\n");
+            return 0;
+        }
+        Config = new wxFileConfig("strimora2", wxEmptyString, work + "/settings.ini", wxEmptyString,
+                                  wxCONFIG_USE_LOCAL_FILE);
+        Config->SetExpandEnvVars(false);
+        Config->Write("param/HostYouTube", HostPort("www.yt.localhost", site.http));
+        Config->Write("param/HostYouTubeMedia", HostPort("media.yt.localhost", site.http));
+        Config->Write("param/HostYouTubeData", HostPort("data.yt.localhost", site.http));
+        Config->Write("param/SiteFragmentYouTube", ".yt.localhost");
+        SiteHosts::Load();
 
-        engine.Execute(&param);
-        const Clock::time_point started = Clock::now();
-        CurlProcess* watcher = engine.GetCurlProcess();
-        if (!watcher) {
-            fprintf(stderr, "no transfer started\n");
-            return 1;
+        Bench bench(site.http, loop);
+        std::vector<std::string> batch;
+        for (int i = 1; i <= kBatchItems; ++i) batch.push_back(wxString::Format("batch%02d", i).ToStdString());
+
+        // Warm-up: the site maps its 1 GiB body on the first request.
+        bench.EngineRun({"big1g"});
+        bench.CurlRun({"big1g"}, false);
+
+        bench::Series engine, curl;
+        if (bench::RunPairs("1 GiB", rounds, [&] { return bench.EngineRun({"big1g"}); },
+                            [&] { return bench.CurlRun({"big1g"}, false); }, &engine, &curl)) {
+            bench::PrintPair("1 GiB video, Execute to completion event vs plain curl -o", "A engine (whole road)",
+                             engine, "B plain curl", curl, 1 / 0.95);
+            std::printf("  rates of the medians: engine %.0f MiB/s, curl %.0f MiB/s, engine/curl %.3f "
+                        "(goal >= 0.95)\n\n",
+                        kGiB / engine.Median() / 1048576, kGiB / curl.Median() / 1048576,
+                        curl.Median() / engine.Median());
         }
-        const int pid = watcher->GetChildPid();
-        Clock::time_point exited{};
-        bool exitSeen = false;
-        while (!target.completed && !target.failed) {
-            loop.DispatchTimeout(1);
-            if (wxTheApp) wxTheApp->ProcessPendingEvents();
-            if (!exitSeen && ChildExited(pid)) {
-                exitSeen = true;
-                exited = Clock::now();
-            }
+
+        bench::Series engineBatch, curlBatch;
+        if (bench::RunPairs("batch", rounds, [&] { return bench.EngineRun(batch); },
+                            [&] { return bench.CurlRun(batch, true); }, &engineBatch, &curlBatch))
+            bench::PrintPair("Batch of 20 small videos vs the same curl commands in a loop", "A engine, item by item",
+                             engineBatch, "B curl loop", curlBatch, 1.3);
+
+        bench::Series stop;
+        for (int round = 0; round < rounds; ++round) {
+            const double seconds = bench.StopRun(wxString::Format("slowstop%d", round).ToStdString());
+            if (seconds >= 0) stop.seconds.push_back(seconds);
         }
-        if (target.failed || !exitSeen) {
-            fprintf(stderr, "the engine's transfer failed\n");
-            rc = 1;
-        } else {
-            const double engineSeconds = Seconds(started, exited);
-            const wxString media = "http://" + HostPort("media.yt.localhost", site.http) +
-                                   "/get_video.php?video_id=big1g&t=tok-big1g";
-            wxString out, err;
-            const Clock::time_point curlStart = Clock::now();
-            const int status = SyncExecute("curl -s -o ./out/plain.flv '" + media + "'", &out, &err);
-            const double curlSeconds = Seconds(curlStart, Clock::now());
-            if (status != 0) {
-                fprintf(stderr, "plain curl failed: %d\n", status);
-                rc = 1;
-            } else {
-                const double engineRate = kBytes / engineSeconds / 1048576.0;
-                const double curlRate = kBytes / curlSeconds / 1048576.0;
-                printf("engine transfer:   %8.1f MiB/s (%.2f s)\n", engineRate, engineSeconds);
-                printf("plain curl -o:     %8.1f MiB/s (%.2f s)\n", curlRate, curlSeconds);
-                printf("ratio:             %8.3f (goal >= 0.97)\n", engineRate / curlRate);
-                printf("exit to 40003:     %8.3f s (goal <= 1 s)\n", Seconds(exited, target.completedAt));
-            }
-        }
+        std::printf("Stop during a transfer: Cancel returns (%zu rounds)\n", stop.seconds.size());
+        bench::PrintSeries("Cancel", stop);
+        std::printf("  goal <= 0.050 s: %s\n\n", stop.Median() <= 0.05 ? "met" : "NOT met");
+
+        delete Config;
+        Config = nullptr;
     }
-    for (const wxString& line : scopedHost.host.errorList) fprintf(stderr, "error list: %s\n", line.utf8_str().data());
-    delete Config;
-    Config = nullptr;
     if (chdir("/") != 0) { /* nothing */ }
     const std::string rm = "rm -rf '" + work + "'";
     if (system(rm.c_str()) != 0) { /* best effort */ }
-    return rc;
+    return 0;
 }

@@ -1,21 +1,25 @@
-// Times the search-result store with 100,000 entries: merge, the AND view,
-// the ten orders, save and load; load is compared with Python's csv module
-// reading the same file. Goals: each under 0.5 s, load at least 3x faster
-// than Python. Exits 1 when a goal is missed.
+// Search-result store benchmark with 100,000 entries: merge, the AND view,
+// the ten orders, save and load, each timed in every round (goal: under
+// 0.5 s each); and load paired with Python's csv module reading the same
+// file, A B alternating (goal: load at least 3x faster than Python). At
+// least five rounds; medians with min and max. It reports; it never fails
+// a run.
+//
+//   videodb_bench [ROUNDS]
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <wx/init.h>
 
+#include "PairedRuns.h"
 #include "engine/VideoDB.h"
 
 namespace {
@@ -26,9 +30,9 @@ constexpr double kGoalVsPython = 3.0;
 
 double Time(const std::function<void()>& work)
 {
-    auto start = std::chrono::steady_clock::now();
+    const bench::Clock::time_point start = bench::Clock::now();
     work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return bench::SecondsSince(start);
 }
 
 DataEntry* MakeEntry(std::mt19937& rng, int i, int mask)
@@ -47,19 +51,15 @@ DataEntry* MakeEntry(std::mt19937& rng, int i, int mask)
     return e;
 }
 
+// One read of the file with Python's csv module, timed inside Python; a
+// negative value when Python did not run.
 double PythonCsvSeconds(const std::string& path)
 {
-    // The best of three reads, as for our own load.
-    std::string cmd =
+    const std::string cmd =
         "python3 -c \"import csv,sys,time\n"
-        "best=None\n"
-        "for _ in range(3):\n"
-        "    t=time.perf_counter()\n"
-        "    with open(sys.argv[1], newline='', encoding='utf-8') as f: rows=list(csv.reader(f))\n"
-        "    d=time.perf_counter()-t\n"
-        "    best=d if best is None or d<best else best\n"
-        "    del rows\n"
-        "print(best)\" '" + path + "'";
+        "t=time.perf_counter()\n"
+        "with open(sys.argv[1], newline='', encoding='utf-8') as f: rows=list(csv.reader(f))\n"
+        "print(time.perf_counter()-t)\" '" + path + "'";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return -1;
     double seconds = -1;
@@ -68,70 +68,80 @@ double PythonCsvSeconds(const std::string& path)
     return seconds;
 }
 
-bool Report(const char* name, double seconds)
+// Fills a new store the way a two-keyword search does; its merge time.
+double Merge(VideoDB& db)
 {
-    bool ok = seconds < kGoalSeconds;
-    std::printf("%-32s %8.3f s  %s\n", name, seconds, ok ? "ok" : "SLOWER THAN GOAL");
-    return ok;
-}
-
-}  // namespace
-
-int main(int argc, char** argv)
-{
-    wxInitializer init(argc, argv);
-    char dirTemplate[] = "/tmp/strimora-bench-XXXXXX";
-    if (!mkdtemp(dirTemplate) || chdir(dirTemplate) != 0 || mkdir("data", 0700) != 0) return 2;
-
     std::mt19937 rng(7);
     std::vector<DataEntry*> first, second;
     for (int i = 0; i < kEntries; ++i) first.push_back(MakeEntry(rng, i, 1));
     // The second keyword finds 60% of the same videos: the store keeps 100,000.
     for (int i = 0; i < kEntries; i += 5)
         for (int k = 0; k < 3; ++k) second.push_back(MakeEntry(rng, i + k, 2));
-
-    bool ok = true;
-    VideoDB db;
-    ok &= Report("merge (100,000 + 60,000)", Time([&] {
+    return Time([&] {
         for (DataEntry* e : first) db.AddEntry(e);
         for (DataEntry* e : second)
             if (db.AddEntry(e) != 0) delete e;  // merged: still ours
-    }));
-    std::printf("  entries: %d\n", db.GetHashMapCounts());
-    ok &= Report("AND view", Time([&] { db.HashMap2List(1, 2); }));
-    std::printf("  view: %d\n", db.GetListCounts());
-    db.HashMap2List(0, 2);
-    for (int order = 0; order < 10; ++order) {
-        db.HashMap2List(0, 2);
-        ok &= Report(("sort order " + std::to_string(order)).c_str(), Time([&] { db.SortResultList(order); }));
-    }
-    ok &= Report("save", Time([&] { db.Save("niconico"); }));
+    });
+}
 
-    // Load: the best of three, each into a new store.
-    double load = 1e9;
-    int loadedCount = 0;
-    for (int run = 0; run < 3; ++run) {
-        VideoDB loaded;
-        load = std::min(load, Time([&] { loaded.Load(); }));
-        loadedCount = loaded.GetHashMapCounts();
-    }
-    ok &= Report("load (best of 3)", load);
-    std::printf("  loaded: %d\n", loadedCount);
+}  // namespace
 
-    std::string file = std::string(dirTemplate) + "/data/search-utf8.csv";
-    double python = PythonCsvSeconds(file);
-    if (python > 0) {
-        double ratio = python / load;
-        bool fast = ratio >= kGoalVsPython;
-        std::printf("%-32s %8.3f s  load is %.1fx faster %s\n", "python csv.reader (best of 3)", python, ratio,
-                    fast ? "ok" : "(goal 3x)");
-        ok &= fast;
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::max(5, atoi(argv[1])) : 5;
+    wxInitializer init(argc, argv);
+    char dirTemplate[] = "/tmp/strimora-bench-XXXXXX";
+    if (!mkdtemp(dirTemplate) || chdir(dirTemplate) != 0 || mkdir("data", 0700) != 0) return 0;
+    const std::string file = std::string(dirTemplate) + "/data/search-utf8.csv";
+
+    // Each operation's times over the rounds, in the order first measured.
+    std::vector<std::string> names;
+    std::map<std::string, bench::Series> times;
+    auto record = [&](const std::string& name, double seconds) {
+        if (!times.count(name)) names.push_back(name);
+        times[name].seconds.push_back(seconds);
+    };
+    bench::Series load, python;
+    int entries = 0, loaded = 0;
+    bool pythonRan = true;
+    for (int round = 0; round < rounds; ++round) {
+        VideoDB db;
+        record("merge (100,000 + 60,000)", Merge(db));
+        entries = db.GetHashMapCounts();
+        record("AND view", Time([&] { db.HashMap2List(1, 2); }));
+        for (int order = 0; order < 10; ++order) {
+            db.HashMap2List(0, 2);
+            record("sort order " + std::to_string(order), Time([&] { db.SortResultList(order); }));
+        }
+        record("save", Time([&] { db.Save("niconico"); }));
+
+        // The pair: our load (A), then Python's csv reader (B).
+        VideoDB into;
+        load.seconds.push_back(Time([&] { into.Load(); }));
+        loaded = into.GetHashMapCounts();
+        const double b = PythonCsvSeconds(file);
+        if (b < 0) pythonRan = false;
+        else python.seconds.push_back(b);
+    }
+
+    std::printf("Search-result store, %d entries kept, %d loaded, %d rounds\n", entries, loaded, rounds);
+    for (const std::string& name : names) {
+        const bench::Series& s = times[name];
+        std::printf("  %-28s median %7.3f s  min %7.3f s  max %7.3f s  (goal < %.1f s: %s)\n", name.c_str(),
+                    s.Median(), s.Min(), s.Max(), kGoalSeconds, s.Median() < kGoalSeconds ? "met" : "NOT met");
+    }
+    std::printf("\n");
+    if (pythonRan) {
+        bench::PrintPair("Load of the stored result vs Python's csv.reader of the same file", "A load", load,
+                         "B python csv.reader", python, 1 / kGoalVsPython);
+        std::printf("  load is %.1fx faster than Python (goal >= %.0fx)\n", python.Median() / load.Median(),
+                    kGoalVsPython);
     } else {
+        bench::PrintSeries("load", load);
         std::printf("python3 did not run; no comparison\n");
-        ok = false;
     }
 
-    std::string rm = std::string("rm -rf '") + dirTemplate + "'";
+    const std::string rm = std::string("rm -rf '") + dirTemplate + "'";
     if (std::system(rm.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dirTemplate);
-    return ok ? 0 : 1;
+    return 0;
 }

@@ -108,12 +108,12 @@ wxString StderrPath() { return TempDir() + TempNames::Stderr; }
 
 }  // namespace
 
-FFmpegConverter::FFmpegConverter(wxEvtHandler* parent) : ProcLauncherBase(parent) {}
+FFmpegConverter::FFmpegConverter(wxEvtHandler* parent) : ProcLauncherBase(parent), m_progressFile(StderrPath()) {}
 
 FFmpegConverter::~FFmpegConverter()
 {
     Cancel();
-    g_ffmpegProcess.reset();
+    m_process.reset();
 }
 
 void FFmpegConverter::Execute(ConvertParam* param)
@@ -121,7 +121,7 @@ void FFmpegConverter::Execute(ConvertParam* param)
     if (!param) return;
     // One step at a time: a step still running is abandoned like a Stop.
     if (m_running) Cancel();
-    g_ffmpegProcess.reset();
+    m_process.reset();
 
     wxString command = param->command;
     m_toolName = GetCommandNameFromPath(command);
@@ -132,6 +132,7 @@ void FFmpegConverter::Execute(ConvertParam* param)
     m_earlierOutput = m_step >= 0 ? FileIdentity(m_outputFile) : std::string();
     m_inputFile = param->inputFile;
     m_duration = 0;
+    ForgetProgress();
     m_lastSucceeded = false;
     m_lastWaitStatus = -1;
     m_lastError.clear();
@@ -151,13 +152,13 @@ void FFmpegConverter::Execute(ConvertParam* param)
         toStart = TempNames::RelayScript;
     }
     m_running = true;
-    g_ffmpegProcess.reset(new FFmpegProcess(this, toStart, &FFmpegConverter::OnCommandTerminate));
+    m_process.reset(new FFmpegProcess(this, toStart, &FFmpegConverter::OnCommandTerminate));
 }
 
 void FFmpegConverter::OnCommandTerminate()
 {
     m_running = false;
-    m_lastWaitStatus = g_ffmpegProcess ? g_ffmpegProcess->GetWaitStatus() : -1;
+    m_lastWaitStatus = m_process ? m_process->GetWaitStatus() : -1;
     // A chain step names its real output; the digest photo's is only a stem.
     bool outputMissing = m_step >= 0 && (!wxFileExists(m_outputFile) || !WroteOutput());
     wxString reason = DescribeFailure(m_lastWaitStatus, outputMissing);
@@ -192,10 +193,10 @@ void FFmpegConverter::Cancel()
 {
     if (!m_running) return;
     m_running = false;
-    if (g_ffmpegProcess) {
-        g_ffmpegProcess->Stop();
-        g_ffmpegProcess->Terminate();
-        m_lastWaitStatus = g_ffmpegProcess->GetWaitStatus();
+    if (m_process) {
+        m_process->Stop();
+        m_process->Terminate();
+        m_lastWaitStatus = m_process->GetWaitStatus();
     }
     m_lastSucceeded = false;
     m_lastError = wxString::Format(_("%s canceled: %s"), m_toolName, m_outputFile);
@@ -210,25 +211,45 @@ bool FFmpegConverter::WroteOutput() const
     return m_earlierOutput.empty() || FileIdentity(m_outputFile) != m_earlierOutput;
 }
 
+void FFmpegConverter::ForgetProgress()
+{
+    m_progressFile.Reset();
+    m_lastLine.clear();
+    m_previousLine.clear();
+    m_durationRead = false;
+}
+
+void FFmpegConverter::TakeProgressLine(const wxString& line)
+{
+    // The first length the tool printed is the one that counts.
+    static wxRegEx durationRe("Duration: (..):(..):(..)", wxRE_EXTENDED);
+    if (!m_durationRead && durationRe.IsValid() && durationRe.Matches(line)) {
+        m_duration = static_cast<int>(ToLong(durationRe.GetMatch(line, 1)) * 3600 +
+                                      ToLong(durationRe.GetMatch(line, 2)) * 60 +
+                                      ToLong(durationRe.GetMatch(line, 3)));
+        m_durationRead = true;
+    }
+    m_previousLine = m_lastLine;
+    m_lastLine = line;
+}
+
 wxString FFmpegConverter::GetConvertProgress(double* percent, int* seconds)
 {
     *seconds = -1;
     *percent = -1.0;
-    bool ok = false;
-    std::vector<wxString> lines = ReadLines(StderrPath(), &ok);
-    if (!ok) return wxString();
-
-    m_stderrText.clear();
-    for (const wxString& line : lines) m_stderrText += line;
-    wxString last = lines.empty() ? wxString() : lines.back();
-    wxString previous = lines.size() < 2 ? wxString() : lines[lines.size() - 2];
-
-    static wxRegEx durationRe("Duration: (..):(..):(..)", wxRE_EXTENDED);
-    if (durationRe.IsValid() && durationRe.Matches(m_stderrText)) {
-        m_duration = static_cast<int>(ToLong(durationRe.GetMatch(m_stderrText, 1)) * 3600 +
-                                      ToLong(durationRe.GetMatch(m_stderrText, 2)) * 60 +
-                                      ToLong(durationRe.GetMatch(m_stderrText, 3)));
+    std::vector<std::string> lines;
+    if (!m_progressFile.ReadNew(&lines)) return wxString();
+    if (m_progressFile.Restarted()) {
+        m_lastLine.clear();
+        m_previousLine.clear();
+        m_durationRead = false;
     }
+    for (const std::string& line : lines) TakeProgressLine(DecodeUtf8Lossy(line));
+
+    // The file's last line (an unfinished one counts) and the one before it.
+    const wxString pending = DecodeUtf8Lossy(m_progressFile.Pending());
+    const wxString last = pending.empty() ? m_lastLine : pending;
+    const wxString previous = pending.empty() ? m_previousLine : m_lastLine;
 
     long t = ElapsedSeconds(previous + last);
     if (m_duration == 0) {

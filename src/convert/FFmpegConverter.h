@@ -6,6 +6,7 @@
 
 #include "convert/ConvertParam.h"
 #include "core/ProcLauncherBase.h"
+#include "core/ProgressFileTail.h"
 
 class FFmpegProcess;
 
@@ -26,7 +27,8 @@ public:
     // Called by the watcher when the child has ended.
     void OnCommandTerminate();
 
-    // The progress text of the running step, from the relay's error file.
+    // The progress text of the running step, from the relay's error file;
+    // each query reads only what the tool wrote since the last one.
     wxString GetConvertProgress(double* percent, int* seconds);
 
     // The command with its " -s WxH " size recomputed so the input's aspect
@@ -54,6 +56,10 @@ private:
     wxString StepErrorText(const wxString& reason) const;
     // False while the output is still the earlier file the step found there.
     bool WroteOutput() const;
+    // A new step reads the error file from its beginning.
+    void ForgetProgress();
+    // One finished line of the error file.
+    void TakeProgressLine(const wxString& line);
 
     wxString m_outputFile;
     // The identity of a file that stood at the output path before the step
@@ -61,10 +67,16 @@ private:
     std::string m_earlierOutput;
     wxString m_inputFile;
     int m_step = 0;
-    wxString m_stderrText;
     int m_duration = 0;
+    // The relay's error file, read from where the last progress query
+    // stopped; the last two finished lines read, and whether the length has
+    // been read from it.
+    ProgressFileTail m_progressFile;
+    wxString m_lastLine;
+    wxString m_previousLine;
+    bool m_durationRead = false;
 
-    std::unique_ptr<FFmpegProcess> g_ffmpegProcess;
+    std::unique_ptr<FFmpegProcess> m_process;
     bool m_running = false;
     bool m_lastSucceeded = false;
     int m_lastWaitStatus = -1;

@@ -37,5 +37,3 @@ void FFmpegProcess::WhenTerminated()
     Stop();
     if (m_converter && m_callback) (m_converter->*m_callback)();
 }
-
-void FFmpegProcess::Terminate() { AsyncTimer::Terminate(); }

@@ -6,7 +6,7 @@
 class FFmpegConverter;
 
 // Watches one conversion step: posts the progress tick while the child runs
-// and calls the converter back once when it has ended.
+// and calls the converter back once, as soon as it has ended.
 class FFmpegProcess : public AsyncTimer {
 public:
     using Callback = void (FFmpegConverter::*)();
@@ -18,8 +18,6 @@ public:
     void Notify() override;
     void WhenRunning();
     void WhenTerminated();
-    // Ends the command early: kills its process group and reaps it.
-    void Terminate();
 
 private:
     FFmpegConverter* m_converter;

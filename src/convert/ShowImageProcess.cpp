@@ -34,8 +34,9 @@ ShowImageProcess::ShowImageProcess(WatcherRegistry& registry, wxStaticBitmapBase
 {
     m_registry.Add(this);
     if (!IsHttpUrl(url)) {
-        m_ended = true;
-        m_registry.Release(this);
+        // Nothing to fetch: the first tick, at once, releases the watcher
+        // (never this constructor).
+        ReportEndWithoutChild();
         return;
     }
     m_tempFile = std::make_unique<TempFile>("jpg");

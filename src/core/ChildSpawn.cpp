@@ -3,9 +3,12 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "core/ChildExitWatch.h"
 
 int SpawnShellChild(const wxString& command, int* outFd, int* errFd)
 {
@@ -23,6 +26,8 @@ int SpawnShellChild(const wxString& command, int* outFd, int* errFd)
         return -1;
     }
     int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    // Before the first child: its orphans must come to us, not to init.
+    ChildExitWatch::Start();
 
     pid_t pid = fork();
     if (pid == 0) {
@@ -51,6 +56,21 @@ int SpawnShellChild(const wxString& command, int* outFd, int* errFd)
     return pid;
 }
 
+bool ReadAvailable(int fd, std::string* sink)
+{
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof(buf));
+        if (n > 0) {
+            sink->append(buf, static_cast<size_t>(n));
+            continue;
+        }
+        if (n == 0) return false;
+        if (errno == EINTR) continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+}
+
 bool DrainFd(int fd)
 {
     if (fd < 0) return false;
@@ -62,6 +82,15 @@ bool DrainFd(int fd)
         if (errno == EINTR) continue;
         return errno == EAGAIN || errno == EWOULDBLOCK;
     }
+}
+
+int OpenPidFd(int pid)
+{
+    // Called directly: this C library's <sys/pidfd.h> does not declare it for C++.
+    const long fd = syscall(SYS_pidfd_open, pid, 0);
+    if (fd < 0) return -1;
+    fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    return static_cast<int>(fd);
 }
 
 int WaitPidRetry(int pid, int* status, int options)
@@ -80,12 +109,12 @@ void kill_ffmpeg_processes(long pid)
     kill(-static_cast<pid_t>(pid), SIGKILL);
 }
 
-void WaitForGroupGone(int pgid, int timeoutMs)
+int KillGroupAndReap(int pid)
 {
-    if (pgid <= 1) return;
-    // Members reparented to init end and are reaped there; poll briefly.
-    for (int waited = 0; waited < timeoutMs; waited += 5) {
-        if (kill(-static_cast<pid_t>(pgid), 0) != 0 && errno == ESRCH) return;
-        usleep(5000);
-    }
+    kill_ffmpeg_processes(pid);
+    int status = 0;
+    WaitPidRetry(pid, &status, 0);
+    // Whatever it was doing, the run is a failure: report the kill even when
+    // the child itself had ended before (a grandchild held its pipes).
+    return SIGKILL;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include <wx/string.h>
 
 // Starts "/bin/sh -c <command>" as the leader of its own process group,
@@ -6,12 +8,20 @@
 // close-on-exec pipes whose read ends are returned. The command is converted
 // to bytes with the current locale before the fork; a line that cannot be
 // converted starts nothing. Returns the child's id, or -1 with no child made
-// and no descriptor left open.
+// and no descriptor left open. The first start makes this process the
+// reaper of its orphans (ChildExitWatch, OrphanReaper).
 int SpawnShellChild(const wxString& command, int* outFd, int* errFd);
 
 // Reads what a non-blocking descriptor holds now and discards it.
 // Returns false once it reached end of file.
 bool DrainFd(int fd);
+
+// Appends what a non-blocking descriptor holds now to sink. Returns false
+// at end of file or on an error.
+bool ReadAvailable(int fd, std::string* sink);
+
+// A close-on-exec pidfd of the process (readable once it has ended), or -1.
+int OpenPidFd(int pid);
 
 // waitpid that retries on EINTR; never called with an id <= 0.
 int WaitPidRetry(int pid, int* status, int options);
@@ -20,7 +30,7 @@ int WaitPidRetry(int pid, int* status, int options);
 // leads. Called only while that child is unreaped, so the group id is still ours.
 void kill_ffmpeg_processes(long pid);
 
-// After a kill and the reaping of the group's leader: waits (at most
-// timeoutMs) until no process of the group is left, so a cancelled tool is
-// really gone when the cancel returns.
-void WaitForGroupGone(int pgid, int timeoutMs);
+// A run past its deadline: kills the group the unreaped child leads and
+// reaps the child (killed, it ends at once; the rest of the group is left to
+// the orphan reaper). Returns the wait status of a child killed by SIGKILL.
+int KillGroupAndReap(int pid);

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include <wx/event.h>
 #include <wx/string.h>
 
@@ -43,6 +45,13 @@ public:
 
     // Where notifications for the main window are queued.
     virtual wxEvtHandler* GetNotificationTarget() = 0;
+
+    // Serves the event loop, so the windows stay live, until done() holds or
+    // timeoutMs have passed; waits that must not freeze the window (the
+    // search's pacing and page fetches) go through here, the engine never
+    // runs the loop itself. Serves at least once; done() is asked after every
+    // event and at least every 50 ms. Returns done()'s last answer.
+    virtual bool ServeEventsUntil(const std::function<bool()>& done, int timeoutMs) = 0;
 };
 
 // The main window (the window with id ID_FRMMAIN that implements the host),

@@ -1,28 +1,73 @@
 #include "core/ProcLauncherBase.h"
 
-#include <wx/process.h>
-#include <wx/stream.h>
-#include <wx/utils.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "core/ChildExitWatch.h"
+#include "core/ChildSpawn.h"
 #include "core/MainWindowHost.h"
+#include "core/OrphanReaper.h"
 #include "core/TextHelpers.h"
 
 namespace {
 
 bool g_syncExecuteWXRunning = false;
 
-std::string ReadAllBytes(wxInputStream* stream)
-{
-    std::string bytes;
-    if (!stream) return bytes;
-    char buf[65536];
-    while (!stream->Eof()) {
-        stream->Read(buf, sizeof(buf));
-        size_t n = stream->LastRead();
-        if (n == 0) break;
-        bytes.append(buf, n);
+// A child whose output is collected while the main window serves events.
+// Its end wakes the event loop, which ends the wait at once.
+class ServedChildRun {
+public:
+    ServedChildRun(int pid, int outFd, int errFd) : m_pid(pid), m_outFd(outFd), m_errFd(errFd)
+    {
+        OrphanReaper::Own(m_pid);
+        m_exitWatch = ChildExitWatch::Watch(m_pid, [this] { m_exitWatch = 0; });
     }
-    return bytes;
+    ~ServedChildRun()
+    {
+        ChildExitWatch::Unwatch(m_exitWatch);
+        close(m_outFd);
+        close(m_errFd);
+    }
+    ServedChildRun(const ServedChildRun&) = delete;
+    ServedChildRun& operator=(const ServedChildRun&) = delete;
+
+    // Takes the output so far; true once the child has ended (not reaped yet).
+    bool Ended()
+    {
+        ReadAvailable(m_outFd, &out);
+        ReadAvailable(m_errFd, &err);
+        siginfo_t info{};
+        return waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == m_pid;
+    }
+
+    // Reaps an ended child; kills the group of one still running (a
+    // cancel, the deadline). Returns the wait status.
+    int Finish(bool ended)
+    {
+        int status = 0;
+        if (ended) {
+            Ended();  // what the child wrote last
+            if (WaitPidRetry(m_pid, &status, 0) != m_pid) status = -1;
+        } else {
+            status = KillGroupAndReap(m_pid);
+        }
+        OrphanReaper::Release(m_pid);
+        return status;
+    }
+
+    std::string out, err;
+
+private:
+    int m_pid;
+    int m_outFd;
+    int m_errFd;
+    int m_exitWatch = 0;
+};
+
+int ExitCodeOf(int status)
+{
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Splits decoded text into lines and appends each followed by "\n".
@@ -65,29 +110,35 @@ void ProcLauncherBase::postEvent(int id, const wxString& text, int value)
 
 bool ProcLauncherBase::IsSyncExecuteWXRunning() { return g_syncExecuteWXRunning; }
 
-int ProcLauncherBase::SyncExecuteWX(const wxString& command, wxString* out, wxString* err)
+int ProcLauncherBase::SyncExecuteWX(const wxString& command, wxString* out, wxString* err, const int* cancelFlag,
+                                    int deadlineMs)
 {
     out->clear();
     err->clear();
     if (g_syncExecuteWXRunning) return -1;
-    wxCharBuffer bytes = command.mb_str(wxConvLibc);
-    if (!bytes.data() || (bytes.length() == 0 && !command.empty())) return -1;
-
-    g_syncExecuteWXRunning = true;
-    // An argument vector: the toolkit's string form splits words its own way.
-    const char* argv[] = {"/bin/sh", "-c", bytes.data(), nullptr};
-    wxProcess process;
-    process.Redirect();
-    long rc = wxExecute(argv, wxEXEC_SYNC | wxEXEC_NODISABLE, &process);
-    std::string outBytes = ReadAllBytes(process.GetInputStream());
-    std::string errBytes = ReadAllBytes(process.GetErrorStream());
-    g_syncExecuteWXRunning = false;
-
+    MainWindowHost* host = FindMainWindowHost();
+    std::string outBytes, errBytes;
+    int rc = -1;
+    if (!host) {
+        rc = ExitCodeOf(SyncExecuteBytes(command, &outBytes, &errBytes, deadlineMs));
+    } else {
+        int outFd = -1, errFd = -1;
+        const int pid = SpawnShellChild(command, &outFd, &errFd);
+        if (pid <= 0) return -1;
+        g_syncExecuteWXRunning = true;
+        ServedChildRun run(pid, outFd, errFd);
+        bool ended = false;
+        host->ServeEventsUntil([&] { return (ended = run.Ended()) || (cancelFlag && *cancelFlag); }, deadlineMs);
+        rc = ExitCodeOf(run.Finish(ended));
+        outBytes.swap(run.out);
+        errBytes.swap(run.err);
+        g_syncExecuteWXRunning = false;
+    }
     if (rc == 0) {
         AppendLines(outBytes, out);
         AppendLines(errBytes, err);
     }
-    return static_cast<int>(rc);
+    return rc;
 }
 
 void postEventWithString(int id, const wxString& text)

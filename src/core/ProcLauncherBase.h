@@ -3,6 +3,8 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
+#include "core/SyncExecute.h"
+
 // Base of the engines (download engine, converter): holds the event target
 // and queues notifications on it. Engines never call a window directly.
 class ProcLauncherBase {
@@ -20,11 +22,15 @@ public:
     void postEvent(int id, MessageType type);
     void postEvent(int id, const wxString& text, int value);
 
-    // Runs "/bin/sh -c command" through the toolkit, serving the event loop
-    // while it waits, with the windows left enabled. Returns the exit code,
-    // or -1 when it cannot start or another such run is in progress. Only on
-    // exit code 0 are the output and error lines (each + "\n") appended.
-    static int SyncExecuteWX(const wxString& command, wxString* out, wxString* err);
+    // Runs "/bin/sh -c command" while the main window serves the event loop
+    // (MainWindowHost::ServeEventsUntil), with the windows left enabled; the
+    // child's end ends the wait at once. Returns the exit code, or -1 when it
+    // cannot start, another such run is in progress, the cancel flag (when
+    // given) was set or the deadline passed: then its process group is
+    // killed. Only on exit code 0 are the output and error lines (each +
+    // "\n") appended. Without a main window it runs without serving events.
+    static int SyncExecuteWX(const wxString& command, wxString* out, wxString* err,
+                             const int* cancelFlag = nullptr, int deadlineMs = DefaultSyncDeadlineMs());
 
     // True while a SyncExecuteWX run serves the event loop.
     static bool IsSyncExecuteWXRunning();

@@ -2,41 +2,48 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "core/ChildSpawn.h"
+#include "core/CurlCommon.h"
 #include "core/RelayScript.h"
 #include "core/TempNames.h"
 
 namespace {
 
-// Appends what fd holds now; returns false at end of file or on an error.
-bool ReadAvailable(int fd, std::string* sink)
+using Clock = std::chrono::steady_clock;
+
+// Margin over the fetch time-out, in seconds.
+constexpr long kDeadlineMarginSeconds = 10;
+
+// Milliseconds left until the deadline, at least 0.
+int MsLeft(Clock::time_point deadline)
 {
-    char buf[65536];
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof(buf));
-        if (n > 0) {
-            sink->append(buf, static_cast<size_t>(n));
-            continue;
-        }
-        if (n == 0) return false;
-        if (errno == EINTR) continue;
-        return errno == EAGAIN || errno == EWOULDBLOCK;
-    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
 }
 
 // Reads both pipes together until each reaches end of file, so a child
-// that fills one never waits on the other.
-void ReadBoth(int outFd, int errFd, std::string* out, std::string* err)
+// that fills one never waits on the other. False when the deadline came
+// first.
+bool ReadBoth(int outFd, int errFd, std::string* out, std::string* err, Clock::time_point deadline)
 {
     struct pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
     std::string* sinks[2] = {out, err};
     int open = 2;
+    bool inTime = true;
     while (open > 0) {
-        int rc = poll(fds, 2, -1);
+        const int left = MsLeft(deadline);
+        if (left == 0) {
+            inTime = false;
+            break;
+        }
+        int rc = poll(fds, 2, left);
         if (rc < 0) {
             if (errno == EINTR) continue;
             break;
@@ -52,6 +59,33 @@ void ReadBoth(int outFd, int errFd, std::string* out, std::string* err)
     }
     for (auto& p : fds)
         if (p.fd >= 0) close(p.fd);
+    return inTime;
+}
+
+enum class End { Reaped, StillRunning, Lost };
+
+// Waits for the child's end until the deadline and reaps it.
+End WaitForEnd(int pid, Clock::time_point deadline, int* status)
+{
+    const int pidfd = OpenPidFd(pid);
+    End end = End::StillRunning;
+    for (;;) {
+        const int rc = WaitPidRetry(pid, status, WNOHANG);
+        if (rc != 0) {
+            end = rc == pid ? End::Reaped : End::Lost;
+            break;
+        }
+        const int left = MsLeft(deadline);
+        if (left == 0) break;
+        if (pidfd >= 0) {
+            struct pollfd p = {pidfd, POLLIN, 0};
+            poll(&p, 1, left);
+        } else {
+            usleep(static_cast<useconds_t>(std::min(left, 10)) * 1000);
+        }
+    }
+    if (pidfd >= 0) close(pidfd);
+    return end;
 }
 
 wxString BytesAsLatin1(const std::string& bytes)
@@ -64,31 +98,38 @@ wxString BytesAsLatin1(const std::string& bytes)
 
 }  // namespace
 
-int SyncExecuteBytes(const wxString& command, std::string* out, std::string* err)
+int DefaultSyncDeadlineMs()
+{
+    return static_cast<int>((CurlMaxTime + kDeadlineMarginSeconds) * 1000);
+}
+
+int SyncExecuteBytes(const wxString& command, std::string* out, std::string* err, int deadlineMs)
 {
     out->clear();
     err->clear();
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(deadlineMs);
     int outFd = -1, errFd = -1;
     int pid = SpawnShellChild(command, &outFd, &errFd);
     if (pid <= 0) return -1;
-    ReadBoth(outFd, errFd, out, err);
     int status = -1;
-    if (WaitPidRetry(pid, &status, 0) != pid) return -1;
-    return status;
+    const End end = ReadBoth(outFd, errFd, out, err, deadline) ? WaitForEnd(pid, deadline, &status) : End::StillRunning;
+    if (end == End::StillRunning) return KillGroupAndReap(pid);
+    // Lost: the id is no longer our child's, so nothing is signalled.
+    return end == End::Reaped ? status : -1;
 }
 
-int SyncExecute(const wxString& command, wxString* out, wxString* err)
+int SyncExecute(const wxString& command, wxString* out, wxString* err, int deadlineMs)
 {
     std::string outBytes, errBytes;
-    int status = SyncExecuteBytes(command, &outBytes, &errBytes);
+    int status = SyncExecuteBytes(command, &outBytes, &errBytes, deadlineMs);
     *out = BytesAsLatin1(outBytes);
     *err = BytesAsLatin1(errBytes);
     return status;
 }
 
-int SyncExecuteUsingJava(const wxString& command, wxString* /*out*/, wxString* /*err*/)
+int SyncExecuteUsingJava(const wxString& command, wxString* /*out*/, wxString* /*err*/, int deadlineMs)
 {
     if (!WriteRelayScript(RelayForm::Synchronous, command)) return -1;
     std::string dropOut, dropErr;
-    return SyncExecuteBytes(TempNames::RelayScript, &dropOut, &dropErr);
+    return SyncExecuteBytes(TempNames::RelayScript, &dropOut, &dropErr, deadlineMs);
 }

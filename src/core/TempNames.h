@@ -7,7 +7,6 @@ namespace TempNames {
 // Under TempDir().
 constexpr const char* Stderr = "_stderr.txt";          // the relay's copy of a running tool's stderr
 constexpr const char* StderrSync = "_stderr_sync.txt";  // the same for synchronous relayed runs
-constexpr const char* StderrCopy = "_stderr_copy.txt";  // snapshot read by the download watcher
 constexpr const char* CommandLog = "CommandLog.txt";
 constexpr const char* InfoFile = "_info.Pellavo.utf8.txt";
 constexpr const char* UpdateXml = "_update.xml";

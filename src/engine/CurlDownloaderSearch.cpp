@@ -1,10 +1,11 @@
 // The keyword search of both sites. The store is filled page by page; the
-// event loop is served before every page (and while a page is fetched), so
-// the progress box's Cancel sets the cancel flag, which is looked at before
-// every page and every entry.
+// main window serves the event loop before every page (and while a page is
+// fetched), so the progress box's Cancel sets the cancel flag, which is
+// looked at before every page and every entry and ends a fetch at once.
+#include <chrono>
 #include <memory>
+#include <thread>
 
-#include <wx/app.h>
 #include <wx/filefn.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
@@ -26,8 +27,8 @@
 
 namespace {
 
-// NicoNico-Douga result pages are fetched at most one a second.
-constexpr int kNicoPagePauseMs = 1000;
+// NicoNico-Douga gets at most one request a second.
+constexpr std::chrono::milliseconds kNicoRequestInterval(1000);
 
 // One search at a time: the event loop runs between the pages, so a second
 // start could otherwise empty the store under the first.
@@ -68,11 +69,45 @@ private:
     const ServerDefinedParam* m_rules;
 };
 
-// Lets the toolkit handle what is waiting (the progress box's Cancel).
-void ServeEventLoop()
+// Lets the main window serve the event loop (the progress text, the progress
+// box's Cancel) for up to ms, ending early once the cancel flag is set.
+// Without a main window the time is slept.
+void ServeEventLoop(const int& cancelFlag, int ms)
 {
-    if (wxTheApp) wxTheApp->Yield(true);
+    if (MainWindowHost* host = FindMainWindowHost()) {
+        host->ServeEventsUntil([&cancelFlag] { return cancelFlag != 0; }, ms);
+        return;
+    }
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
+
+// Keeps the requests to a site an interval apart: the next one starts no
+// sooner than the interval after the previous one has ended, so the site
+// never receives two within the interval, however long curl takes to start.
+class RequestPacer {
+public:
+    explicit RequestPacer(std::chrono::milliseconds interval) : m_interval(interval) {}
+
+    // Milliseconds still to wait before the next request may start.
+    int MsUntilNext() const
+    {
+        if (!m_any) return 0;
+        const auto due = m_lastEnd + m_interval - std::chrono::steady_clock::now();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(due).count();
+        return ms > 0 ? static_cast<int>(ms) : 0;
+    }
+    // A request has ended now.
+    void Ended()
+    {
+        m_lastEnd = std::chrono::steady_clock::now();
+        m_any = true;
+    }
+
+private:
+    std::chrono::milliseconds m_interval;
+    std::chrono::steady_clock::time_point m_lastEnd;
+    bool m_any = false;
+};
 
 // The keywords a search takes: the first kMaxSearchKeywords, one mask bit
 // each. The main window's status line says when some are dropped.
@@ -103,23 +138,26 @@ void RemoveIfPresent(const wxString& path)
 }
 
 // Fetches an http(s) address into path; true when curl ended well. The
-// fetch serves the event loop where this platform allows it.
-bool FetchPage(const wxString& url, const wxString& path, const wxString& extraOptions)
+// fetch serves the event loop where this platform allows it, and a cancel
+// meanwhile ends it at once.
+bool FetchPage(const wxString& url, const wxString& path, const wxString& extraOptions, const int& cancelFlag)
 {
     RemoveIfPresent(path);
     if (!IsHttpUrl(url)) return false;
     const wxString command = SyncCurl() + " -o " + Quoted(path) + extraOptions + " " + Quoted(url);
     wxString out, err;
-    const int status = Capabilities::SearchFetchServesEventLoop ? ProcLauncherBase::SyncExecuteWX(command, &out, &err)
-                                                                : SyncExecute(command, &out, &err);
+    const int status = Capabilities::SearchFetchServesEventLoop
+                           ? ProcLauncherBase::SyncExecuteWX(command, &out, &err, &cancelFlag)
+                           : SyncExecute(command, &out, &err);
     return status == 0;
 }
 
 // The page as text; empty when the fetch failed. The file is removed.
-wxString FetchPageText(const wxString& url, const wxString& path, const wxString& extraOptions = wxString())
+wxString FetchPageText(const wxString& url, const wxString& path, const int& cancelFlag,
+                       const wxString& extraOptions = wxString())
 {
     wxString text;
-    if (FetchPage(url, path, extraOptions)) GetUTF8Text(path, &text);
+    if (FetchPage(url, path, extraOptions, cancelFlag)) GetUTF8Text(path, &text);
     RemoveIfPresent(path);
     return text;
 }
@@ -173,7 +211,11 @@ int CurlDownloader::get_nicovideo_video_list(const wxArrayString* keywords, Vide
     TempFile page("txt");
     store->DeleteAllData();
 
-    if (!NicoSearchLogin(rules->NicoLoginPattern, mail, password, jar)) {
+    // The login is a request to the site too.
+    RequestPacer pacer(kNicoRequestInterval);
+    const bool loggedIn = NicoSearchLogin(rules->NicoLoginPattern, mail, password, jar);
+    pacer.Ended();
+    if (!loggedIn) {
         ShowExclamation(_("NicoNico-Douga Login faled. Please check login setting."));
         return 0;
     }
@@ -186,11 +228,14 @@ int CurlDownloader::get_nicovideo_video_list(const wxArrayString* keywords, Vide
         size_t best = 0;
         for (int p = 1; p <= pages; ++p) {
             postEvent(ID_CURL_DOWNLOAD_MESSAGE, ProgressText(words[k], p, pages), MSG_STATUS);
-            ServeEventLoop();
+            // The rest of the second since the previous request, with the
+            // window live.
+            ServeEventLoop(m_cancelFlag, pacer.MsUntilNext());
             if (m_cancelFlag) return Cancelled(*store);
-            PauseMs(kNicoPagePauseMs);
-            const wxString text =
-                FetchPageText(NicoSearchUrl(rules->NicoSearchPattern, words[k], p), page.GetValue(), jarOption);
+            const wxString text = FetchPageText(NicoSearchUrl(rules->NicoSearchPattern, words[k], p),
+                                                page.GetValue(), m_cancelFlag, jarOption);
+            pacer.Ended();
+            if (m_cancelFlag) return Cancelled(*store);
             NicoResultPage result = ReadNicoResultPage(text, *rules, KeywordMaskBit(k));
             if (result.idCount == 0) break;
             if (!result.listsAgree) {
@@ -220,9 +265,10 @@ int CurlDownloader::get_youtube_video_list(const wxArrayString* keywords, VideoD
         for (int p = 0; p < pages; ++p) {
             postEvent(ID_CURL_DOWNLOAD_MESSAGE, ProgressText(words[k], p + 1, pages), MSG_STATUS);
             TempFile feed("xml");
-            ServeEventLoop();
+            ServeEventLoop(m_cancelFlag, 0);
             if (m_cancelFlag) return Cancelled(*store);
-            const wxString text = FetchPageText(YouTubeFeedUrl(dataHost, words[k], p), feed.GetValue());
+            const wxString text = FetchPageText(YouTubeFeedUrl(dataHost, words[k], p), feed.GetValue(), m_cancelFlag);
+            if (m_cancelFlag) return Cancelled(*store);
             YouTubeFeedPage result = ReadYouTubeFeed(text, dataHost, KeywordMaskBit(k));
             if (!StoreEntries(result.entries, *store, m_cancelFlag)) return Cancelled(*store);
             if (result.entryCount < static_cast<size_t>(kYouTubeFeedPageSize)) break;

@@ -1,6 +1,8 @@
 #include "engine/CurlHelpers.h"
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
@@ -54,7 +56,8 @@ bool JarHasCookie(const wxString& path)
 
 void PauseMs(int ms)
 {
-    wxMilliSleep(ms);
+    // Sleeps the whole time even when a signal (a child's end) comes between.
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 int RunRelayedFetch(const wxString& command)

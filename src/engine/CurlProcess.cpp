@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <vector>
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
-#include <wx/log.h>
 
 #include "core/Events.h"
 #include "core/FileIdentity.h"
@@ -23,18 +23,11 @@ namespace {
 
 constexpr wxFileOffset kErrorPageLimit = 10000;
 
-// The stderr copy as text: lines split at LF, CR or CR LF, each + "\n".
-bool ReadCopyAsLines(const wxString& path, wxString* text)
+// The first number of one line of the progress file, if it holds one.
+bool FirstNumberOfLine(const std::string& line, int* percent)
 {
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    if (!in) return false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    wxString decoded = DecodeUtf8Lossy(bytes);
-    decoded.Replace("\r\n", "\n");
-    decoded.Replace("\r", "\n");
-    if (!decoded.empty() && !decoded.EndsWith("\n")) decoded += "\n";
-    *text = decoded;
-    return true;
+    return line.find_first_of("0123456789") != std::string::npos &&
+           ReadProgressPercent(DecodeUtf8Lossy(line), percent);
 }
 
 void AppendToErrorList(const wxString& line)
@@ -75,7 +68,8 @@ CurlProcess::CurlProcess(CurlDownloader* downloader, const wxString& command, co
       m_callback(callback),
       m_outputFile(outputFile),
       m_earlierFile(FileIdentity(outputFile)),
-      m_cookieJar(cookieJar)
+      m_cookieJar(cookieJar),
+      m_progressFile(TempDir() + TempNames::Stderr)
 {
     Execute(command, 1000);
 }
@@ -99,17 +93,16 @@ void CurlProcess::Notify()
 void CurlProcess::WhenRunning()
 {
     m_progress = 0;
-    const wxString stderrFile = TempDir() + TempNames::Stderr;
-    if (!wxFileExists(stderrFile)) return;
-    const wxString copy = TempDir() + TempNames::StderrCopy;
-    {
-        wxLogNull quiet;
-        if (!wxCopyFile(stderrFile, copy, true)) return;
+    std::vector<std::string> lines;
+    if (!m_progressFile.ReadNew(&lines)) return;
+    if (m_progressFile.Restarted()) m_lastLinePercent = -1;
+    for (const std::string& line : lines) {
+        int value = 0;
+        if (FirstNumberOfLine(line, &value)) m_lastLinePercent = value;
     }
-    wxString text;
-    if (!ReadCopyAsLines(copy, &text)) return;
-    int percent = 0;
-    if (!ReadProgressPercent(text, &percent)) return;
+    // The unfinished last line counts as a line of its own.
+    int percent = m_lastLinePercent;
+    if (!FirstNumberOfLine(m_progressFile.Pending(), &percent) && percent < 0) return;
     m_progress = percent;
     wxEvtHandler* target = m_downloader ? m_downloader->GetEventTarget() : nullptr;
     if (target) {

@@ -4,15 +4,18 @@
 #include <string>
 
 #include "core/AsyncTimer.h"
+#include "core/ProgressFileTail.h"
 
 class CurlDownloader;
 class TempFile;
 
 // Watches the child that transfers one video file: announces the percentage
-// every second (50001) and, once the child has ended, reports the outcome to
-// its engine and removes the cookie jar it was given. A transfer that failed
-// (non-zero exit, missing output, a small page that reads like an error)
-// has its file removed and listed and is never reported as completed.
+// every second (50001) and, as soon as the child has ended, reports the
+// outcome to its engine and removes the cookie jar it was given. A transfer
+// that failed (non-zero exit, missing output, a small page that reads like an
+// error) has its file removed and listed and is never reported as completed.
+// Each tick reads only what the relay added to the progress file since the
+// tick before.
 class CurlProcess : public AsyncTimer {
 public:
     using Callback = void (CurlDownloader::*)();
@@ -32,7 +35,7 @@ public:
 
     // Cancel: kills and reaps the child, removes the partial file and the
     // jar, stops the timer. No completion is reported.
-    void Terminate();
+    void Terminate() override;
     // The end-of-transfer work, once.
     void DownloadDoneProc();
 
@@ -57,6 +60,10 @@ private:
     TempFile* m_cookieJar;
     int m_progress = 0;
     bool m_finished = false;
+    // The relay's progress file, read from where the last tick stopped, and
+    // the first number of the last finished line that held one (-1: none).
+    ProgressFileTail m_progressFile;
+    int m_lastLinePercent = -1;
 };
 
 // The percentage in curl's progress output: the first number of the last

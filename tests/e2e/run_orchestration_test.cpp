@@ -11,6 +11,7 @@
 #include "RunKit.h"
 #include "convert/FFmpegConverter.h"
 #include "core/SyncExecute.h"
+#include "core/WatcherRegistry.h"
 #include "ui/main/SettingRecords.h"
 
 namespace {
@@ -166,11 +167,12 @@ TEST_P(RunVariants, LeavesWhatItShould)
         Click(w->m_ButtonCancel);
     }
     if (v.stop != Variant::kNoStop) {
-        // Stop ends the child at once and leaves the controls to the user.
-        EXPECT_TRUE(runkit::ProcessesLeft(outDir).empty());
+        // Stop kills the child at once and leaves the controls to the user;
+        // what the kill left behind is reaped from the event loop.
         EXPECT_EQ(w->m_StatusBar->GetStatusText(0), "The Downloader canceled.");
-        // Late reports of the stopped item start nothing.
-        testsupport::RunLoopFor(1500);
+        EXPECT_TRUE(testsupport::RunLoopUntil([&] { return runkit::ProcessesLeft(outDir).empty(); }, 10000));
+        // Late reports of the stopped item, already queued, start nothing.
+        testsupport::FlushPendingEvents();
     }
     ASSERT_TRUE(WaitForIdle(kRunTimeoutMs)) << status.Dump();
     status.Sample();
@@ -245,21 +247,37 @@ TEST_F(RunOrchestration, HdCheckOfADroppedUrl)
     settings["UseYouTubeHDCheck"] = "1";
     frmMain* w = Open(settings);
 
-    const wxString hd = WatchUrl("hd22clip");
+    // The check runs in the background: a check is done when the window's
+    // registry no longer holds it.
+    auto checkDone = [w] { return w->m_Watchers->Count() == 0; };
+    const wxString hd = WatchUrl("hd22slowpageclip");
     EXPECT_TRUE(w->AddDownloadEntry(hd));
     EXPECT_EQ(w->m_TextURL->GetValue(), hd);
     EXPECT_EQ(w->m_TextURL2->GetValue(), hd);
+    // The window handled the drop without waiting for the slow page.
     wxTheApp->ProcessPendingEvents();
+    EXPECT_FALSE(checkDone());
+    EXPECT_FALSE(w->m_BitmapHD->IsShown());
+    ASSERT_TRUE(testsupport::RunLoopUntil(checkDone, 30000));
     EXPECT_TRUE(w->m_BitmapHD->IsShown());
-    EXPECT_EQ(site->RequestsMatching({"\"/watch\"", "v=hd22clip&fmt=22"}).size(), 1u);
+    EXPECT_EQ(site->RequestsMatching({"\"/watch\"", "v=hd22slowpageclip&fmt=22"}).size(), 1u);
 
     w->AddDownloadEntry(WatchUrl("plainclip"));
+    ASSERT_TRUE(testsupport::RunLoopUntil(
+        [&] { return !site->RequestsMatching({"v=plainclip&fmt=22"}).empty() && checkDone(); }, 30000));
+    EXPECT_FALSE(w->m_BitmapHD->IsShown());
+
+    // A newer drop makes an older check moot: its HD answer shows nothing.
+    w->AddDownloadEntry(WatchUrl("hd22slowpagemoot"));
     wxTheApp->ProcessPendingEvents();
+    w->AddDownloadEntry(WatchUrl("plainclip2"));
+    ASSERT_TRUE(testsupport::RunLoopUntil(checkDone, 30000));
     EXPECT_FALSE(w->m_BitmapHD->IsShown());
 
     w->m_NetworkParam->UseYouTubeHDCheck = "0";
     w->AddDownloadEntry(WatchUrl("hd22other"));
     wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(checkDone());
     EXPECT_FALSE(w->m_BitmapHD->IsShown());
     EXPECT_TRUE(site->RequestsMatching({"hd22other"}).empty());
 

@@ -2,9 +2,15 @@
 // A recording stand-in for the main window, for tests that run engines,
 // watchers, the converter or dialogs without it. Fields set the answers;
 // vectors record the calls. ScopedFakeHost installs it for a scope.
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <functional>
 #include <vector>
 
+#include <wx/app.h>
 #include <wx/event.h>
+#include <wx/evtloop.h>
 
 #include "core/MainWindowHost.h"
 
@@ -30,6 +36,8 @@ public:
     int batchPageSelected = 0;
     std::vector<bool> stopButton;
     std::vector<wxString> statusText0, status, errorList, questions, messages, safariUrls, batchEntries;
+    // The time-out of every wait that served the event loop, in order.
+    std::vector<int> serveTimeouts;
 
     int GetOutputFormatSelection() const override { return outputFormat; }
     int GetYouTubeQualitySelection() const override { return quality; }
@@ -61,6 +69,23 @@ public:
     }
     void ShowMessage(const wxString& message, const wxString&) override { messages.push_back(message); }
     wxEvtHandler* GetNotificationTarget() override { return target; }
+    // Serves the loop as the main window does.
+    bool ServeEventsUntil(const std::function<bool()>& done, int timeoutMs) override
+    {
+        serveTimeouts.push_back(timeoutMs);
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        for (bool served = false;; served = true) {
+            if (wxTheApp) wxTheApp->ProcessPendingEvents();
+            if (done()) return true;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (served && left <= 0) return false;
+            const auto slice = std::clamp<long long>(left, 0, 50);
+            if (loop) loop->DispatchTimeout(static_cast<unsigned long>(slice));
+            else std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+        }
+    }
 };
 
 class ScopedFakeHost {

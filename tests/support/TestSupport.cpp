@@ -201,6 +201,11 @@ void RunLoopFor(int ms)
     RunLoopUntil([&] { return std::chrono::steady_clock::now() > deadline; }, ms + 1000);
 }
 
+void FlushPendingEvents()
+{
+    RunLoopUntil([] { return !wxTheApp || !wxTheApp->HasPendingEvents(); }, 5000);
+}
+
 void PrepareTestEnvironment()
 {
     setenv("LANG", "C.UTF-8", 1);

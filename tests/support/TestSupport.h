@@ -70,6 +70,9 @@ int ClosedPort();
 bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs);
 // Runs the event loop for a while.
 void RunLoopFor(int ms);
+// Handles every event already queued (for checks that nothing arrives:
+// what was not queued by now can no longer come).
+void FlushPendingEvents();
 
 // File helpers.
 std::string ReadFile(const std::string& path);

@@ -178,6 +178,7 @@ public:
     bool AskQuestion(const wxString& message, const wxString& caption) override;
     void ShowMessage(const wxString& message, const wxString& caption) override;
     wxEvtHandler* GetNotificationTarget() override;
+    bool ServeEventsUntil(const std::function<bool()>& done, int timeoutMs) override;
 
     // ---- Download and conversion orchestration (frmMainRun.cpp) ----
     void OnButtonStartClick(wxCommandEvent& event);

@@ -1,8 +1,14 @@
 // What the engines, the watchers, the converter and the dialogs may do to the
 // main window (MainWindowHost).
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/evtloop.h>
 #include <wx/notebook.h>
 #include <wx/statbmp.h>
 #include <wx/statusbr.h>
@@ -63,3 +69,24 @@ void frmMain::ShowMessage(const wxString& message, const wxString& caption)
 }
 
 wxEvtHandler* frmMain::GetNotificationTarget() { return this; }
+
+bool frmMain::ServeEventsUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    // The longest one turn of the loop may wait before done() is asked again.
+    constexpr int kSliceMs = 50;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    // Closing the window waits until this returns.
+    NestedLoopGuard guard(this);
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    for (bool served = false;; served = true) {
+        if (wxTheApp) wxTheApp->ProcessPendingEvents();
+        if (done()) return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (served && left <= 0) return false;
+        const auto slice = std::clamp<long long>(left, 0, kSliceMs);
+        // Without a running loop there is nothing to serve: the time passes all the same.
+        if (loop) loop->DispatchTimeout(static_cast<unsigned long>(slice));
+        else std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+    }
+}

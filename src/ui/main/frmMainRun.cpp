@@ -41,6 +41,7 @@
 #include "engine/VideoDB.h"
 #include "engine/VideoId.h"
 #include "ui/dialogs/dlgErrors.h"
+#include "ui/main/HDCheckProcess.h"
 #include "ui/main/SettingRecords.h"
 #include "ui/main/frmMain.h"
 
@@ -402,25 +403,17 @@ void frmMain::CancelProc()
 void frmMain::OnYouTubeCheckHD(wxCommandEvent& event)
 {
     ShowHDMark(false);
+    // A check still under way for an earlier URL must not show the mark now.
+    HDCheckProcess::SupersedeAll();
     if (!UseYouTubeHDCheck()) return;
     const wxString url = event.GetString();
     if (!isYouTubeSite(url)) return;
     const wxString id = get_vid(url);
     if (id.empty()) return;
 
-    // A plain synchronous curl with time-outs: the relay would wipe the
-    // progress file of a transfer that may be running.
-    TempFile page("html");
-    const wxString command = CurlCommon() + CurlProtoOptions() + CurlTimeoutOptions() + " -r 0-8192 -L \"" +
-                             EscapeForDoubleQuotes(YouTubeWatchUrl(id) + "&fmt=22") + "\" -o \"" +
-                             EscapeForDoubleQuotes(page.GetValue()) + "\"";
-    wxString out, err;
-    SyncExecute(command, &out, &err);
-
-    wxString text;
-    if (GetUTF8Text(page.GetValue(), &text) &&
-        OnigRegGetMatch(m_ServerDefinedParam->YoutubeHDPattern, text, 1) == "22")
-        ShowHDMark(true);
+    // In the background: the window never waits for the page.
+    HDCheckProcess::Start(m_Watchers.get(), YouTubeWatchUrl(id) + "&fmt=22", m_ServerDefinedParam->YoutubeHDPattern,
+                          [this] { ShowHDMark(true); });
 }
 
 // ---- Controls ----

@@ -192,7 +192,8 @@ TEST_F(ThumbnailPreview, RegistryGoingAwayEndsTheFetch)
     ASSERT_TRUE(RunLoopUntil([this] { return !site.RequestsMatching({"/_thumbs/red.png"}).empty(); }, kWaitMs));
     owner.reset();  // kills and reaps curl, removes the temporary file
     EXPECT_TRUE(TempLeftovers().empty());
-    testsupport::RunLoopFor(1500);
+    // The watcher is gone: nothing of it can still arrive.
+    testsupport::FlushPendingEvents();
     EXPECT_FALSE(window.bitmap->GetBitmap().IsOk());
     window.frame->Destroy();
 }

@@ -14,6 +14,7 @@
 #include <wx/snglinst.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include "MainWindowKit.h"
 #include "convert/FFmpegConverter.h"
@@ -318,6 +319,28 @@ TEST_F(MainWindowStartup, CloseDuringANestedLoopWaitsUntilItEnds)
     EXPECT_TRUE(WaitUntilWindowGone());
     // The settings were written by the deferred shut-down.
     EXPECT_TRUE(testsupport::FileExists(std::string(mainkit::SettingsPath().fn_str())));
+}
+
+// An engine's wait that serves the event loop (the search's pacing): a
+// Cancel ends it at once, and a close asked for meanwhile waits for it.
+TEST_F(MainWindowStartup, AWaitServingEventsEndsAtACancelAndHoldsOffClose)
+{
+    frmMain* w = OpenWindow();
+    int cancelled = 0;
+    bool closeRefused = false;
+    wxTimer press;
+    press.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        closeRefused = !w->Close(false);
+        cancelled = 1;
+    });
+    press.StartOnce(100);
+    // Ends at the cancel, long before its time would be up.
+    EXPECT_TRUE(w->ServeEventsUntil([&] { return cancelled != 0; }, 600000));
+    EXPECT_TRUE(closeRefused);
+    EXPECT_EQ(wxWindow::FindWindowById(ID_FRMMAIN), w);
+    // Nothing to wait for and no time: it serves once and returns.
+    EXPECT_FALSE(w->ServeEventsUntil([] { return false; }, 0));
+    EXPECT_TRUE(WaitUntilWindowGone());
 }
 
 TEST_F(MainWindowStartup, QuitClosesTheWindow)

@@ -143,6 +143,19 @@ protected:
         timer->StartOnce(ms);
     }
 
+    // Runs the action once, from the event loop, as soon as the condition holds.
+    void Once(std::function<bool()> condition, std::function<void()> action)
+    {
+        m_timers.emplace_back(new wxTimer);
+        wxTimer* timer = m_timers.back().get();
+        timer->Bind(wxEVT_TIMER, [timer, condition, action](wxTimerEvent&) {
+            if (!condition()) return;
+            timer->Stop();
+            action();
+        });
+        timer->Start(20);
+    }
+
     int Rows() const { return window->m_GridResult->GetNumberRows(); }
     wxString Cell(int row, int col) const { return window->m_GridResult->GetCellValue(row, col); }
     wxString Hits() const { return window->m_StaticHits->GetLabel(); }
@@ -290,10 +303,12 @@ TEST_F(SearchPage, CancelInTheMiddleLeavesAnEmptyGrid)
     SearchYouTube("red");
     ASSERT_EQ(Rows(), 10);
     bool shownDuringSearch = false;
-    Later(400, [&] {
-        shownDuringSearch = window->m_SearchingDialog->IsShown();
-        dialogtest::Click(window->m_SearchingDialog->m_ButtonSearchCancel);
-    });
+    // Cancel while the slow page is on its way (the site has the request).
+    Once([&] { return Feeds("slow") > 0; },
+         [&] {
+             shownDuringSearch = window->m_SearchingDialog->IsShown();
+             dialogtest::Click(window->m_SearchingDialog->m_ButtonSearchCancel);
+         });
     SearchYouTube("slow");
     EXPECT_TRUE(shownDuringSearch);
     EXPECT_EQ(Feeds("slow"), 1u);

@@ -229,8 +229,9 @@ TEST_F(ConverterTest, CancelKillsTheToolAndRemovesOnlyTheRunningOutput)
     EXPECT_TRUE(FileExists(finished));
     EXPECT_FALSE(converter.LastStepSucceeded());
 
-    // No end is reported for a cancelled step, and a second Cancel is harmless.
-    testsupport::RunLoopFor(1300);
+    // No end is reported for a cancelled step (its watcher neither ticks nor
+    // hears of the end any more), and a second Cancel is harmless.
+    testsupport::FlushPendingEvents();
     EXPECT_FALSE(m_events.Has(ID_FFMPEG_CONVERT_COMPLETE));
     converter.Cancel();
     EXPECT_TRUE(FileExists(finished));

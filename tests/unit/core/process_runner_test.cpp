@@ -33,21 +33,6 @@ public:
     bool ended = false;
 };
 
-bool ProcessExists(int pid)
-{
-    return kill(pid, 0) == 0;
-}
-
-// True when /proc shows the process as a zombie or it is gone.
-bool IsGoneOrZombie(int pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    if (!stat) return true;
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    size_t close = text.rfind(')');
-    return close != std::string::npos && text.size() > close + 2 && text[close + 2] == 'Z';
-}
-
 }  // namespace
 
 TEST(SyncExecute, ReturnsRawWaitStatus)
@@ -118,32 +103,4 @@ TEST(AsyncTimer, FailedStartReportsTheEndAtTheFirstTick)
     EXPECT_EQ(watcher.GetWaitStatus(), -1);
 }
 
-TEST(AsyncTimer, TerminateEndsTheWholeRelayedTreeAndNothingElse)
-{
-    ScopedRunDir run;
-    // A process outside the watched group must survive the cancel.
-    int sibling = fork();
-    if (sibling == 0) {
-        execlp("sleep", "sleep", "300", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    std::string pidsFile = run.File("temp/pids");
-    std::string tool = SourceDir() + "/tests/fakes/tools/spawn_tree.sh";
-    auto watcher = std::make_unique<CountingWatcher>(wxString::Format("%s '%s'", tool, pidsFile));
-    ASSERT_TRUE(RunLoopUntil([&] { return FileExists(pidsFile) && !ReadFile(pidsFile).empty(); }, 10000));
-    int toolPid = 0, grandchild = 0;
-    ASSERT_EQ(sscanf(ReadFile(pidsFile).c_str(), "%d %d", &toolPid, &grandchild), 2);
-
-    watcher->Terminate();
-    RunLoopUntil([&] { return IsGoneOrZombie(toolPid) && IsGoneOrZombie(grandchild); }, 5000);
-    EXPECT_FALSE(ProcessExists(toolPid) && !IsGoneOrZombie(toolPid));
-    EXPECT_TRUE(IsGoneOrZombie(grandchild));
-    // The watched child is reaped by Terminate: no zombie of ours is left.
-    int status;
-    EXPECT_EQ(waitpid(-1, &status, WNOHANG), 0) << "only the sibling remains, still running";
-    watcher.reset();  // the destructor does not act on the reaped id again
-
-    EXPECT_TRUE(ProcessExists(sibling));
-    kill(sibling, SIGKILL);
-    waitpid(sibling, &status, 0);
-}
+// A cancel of the whole tree: child_exit_test.cpp (run under both event loops).

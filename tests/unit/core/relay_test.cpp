@@ -137,17 +137,19 @@ TEST(RelayScript, FormsAndTheirLines)
 TEST(RelayScript, RewriteLeavesARunningScriptItsOwnCopy)
 {
     ScopedRunDir run;
-    // The first script sleeps, then prints; rewriting the file meanwhile must
-    // not change what the running shell reads next.
-    ASSERT_TRUE(WriteRelayScript(RelayForm::Synchronous, "sh -c 'sleep 1; echo first > temp/which'"));
-    wxString out, err;
+    // The first script says it runs, waits for "go", then prints; rewriting
+    // the file meanwhile must not change what the running shell reads next.
+    ASSERT_TRUE(WriteRelayScript(RelayForm::Synchronous,
+                                 "sh -c 'touch temp/started; while [ ! -e temp/go ]; do sleep 0.02; done; "
+                                 "echo first > temp/which'"));
     int pid = fork();
     if (pid == 0) {
         execl("./cores_macosx/command_conv.sh", "command_conv.sh", static_cast<char*>(nullptr));
         _exit(127);
     }
-    usleep(200000);
+    ASSERT_TRUE(RunLoopUntil([] { return FileExists("temp/started"); }, 20000));
     ASSERT_TRUE(WriteRelayScript(RelayForm::Synchronous, "sh -c 'echo second > temp/which'"));
+    WriteFile("temp/go", "");
     int status;
     waitpid(pid, &status, 0);
     EXPECT_EQ(ReadFile(run.File("temp/which")), "first\n");

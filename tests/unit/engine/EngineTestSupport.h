@@ -133,4 +133,19 @@ inline bool GroupHasLiveProcess(int pgid)
     return live;
 }
 
+// Whether any process still has the text on its command line.
+inline bool AnyProcessMentions(const std::string& text)
+{
+    DIR* proc = opendir("/proc");
+    if (!proc) return false;
+    bool found = false;
+    while (dirent* e = readdir(proc)) {
+        const std::string pid = e->d_name;
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (testsupport::ReadFile("/proc/" + pid + "/cmdline").find(text) != std::string::npos) found = true;
+    }
+    closedir(proc);
+    return found;
+}
+
 }  // namespace enginetest

@@ -12,17 +12,6 @@ namespace {
 
 using Download = EngineSite;
 
-// Whether any process still has the text on its command line.
-bool AnyProcessMentions(const std::string& text)
-{
-    for (const auto& pid : EngineSite::ListDir("/proc")) {
-        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::string args = ReadFile("/proc/" + pid + "/cmdline");
-        if (args.find(text) != std::string::npos) return true;
-    }
-    return false;
-}
-
 TEST_F(Download, EventsInOrderAndTheFileAsSent)
 {
     Run(Request("slow1"));
@@ -236,19 +225,21 @@ TEST_F(Download, CancelMidTransfer)
 {
     CurlParam param = Request("slow2");
     m_engine->Execute(&param);
-    ASSERT_TRUE(testsupport::RunLoopUntil([&] { return m_events.Has(ID_CURL_DOWNLOAD_TIMER); }, 20000));
+    const std::string path = m_out + "/slow2.flv";
+    ASSERT_TRUE(testsupport::RunLoopUntil(
+        [&] { return m_events.Has(ID_CURL_DOWNLOAD_TIMER) && FileExists(path); }, 20000));
     CurlProcess* watcher = m_engine->GetCurlProcess();
     ASSERT_NE(watcher, nullptr);
     const int pid = watcher->GetChildPid();
-    const std::string path = m_out + "/slow2.flv";
-    ASSERT_TRUE(FileExists(path));
 
     m_engine->Cancel();
-    EXPECT_FALSE(GroupHasLiveProcess(pid));
-    EXPECT_FALSE(AnyProcessMentions(path));
     EXPECT_FALSE(FileExists(path));
     EXPECT_TRUE(m_engine->IsCancelled());
-    testsupport::RunLoopFor(2500);
+    EXPECT_FALSE(watcher->IsRunning());  // no tick, no end left to report
+    // Killed at once; what the kill left behind is reaped from the loop.
+    EXPECT_TRUE(testsupport::RunLoopUntil([&] { return !GroupHasLiveProcess(pid); }, 10000));
+    EXPECT_FALSE(AnyProcessMentions(path));
+    testsupport::FlushPendingEvents();
     EXPECT_FALSE(m_events.Has(ID_CURL_DOWNLOAD_COMPLETE));
     EXPECT_FALSE(m_events.Has(ID_CURL_DOWNLOAD_ERROR));
     EXPECT_TRUE(OutputFiles().empty());
@@ -263,9 +254,9 @@ TEST_F(Download, DeletingTheEngineEndsItsTransfer)
     ASSERT_TRUE(testsupport::RunLoopUntil([&] { return FileExists(path); }, 20000));
     const int pid = m_engine->GetCurlProcess()->GetChildPid();
     m_engine.reset();
-    EXPECT_FALSE(GroupHasLiveProcess(pid));
     EXPECT_FALSE(FileExists(path));
-    testsupport::RunLoopFor(1500);
+    EXPECT_TRUE(testsupport::RunLoopUntil([&] { return !GroupHasLiveProcess(pid); }, 10000));
+    testsupport::FlushPendingEvents();
     EXPECT_FALSE(m_events.Has(ID_CURL_DOWNLOAD_COMPLETE));
 }
 

@@ -2,6 +2,11 @@
 // cancel and deletion, with a relayed shell command standing in for curl.
 #include <gtest/gtest.h>
 
+#include <errno.h>
+#include <signal.h>
+
+#include <fstream>
+
 #include "EngineTestSupport.h"
 #include "core/Events.h"
 #include "core/TempFile.h"
@@ -31,7 +36,8 @@ protected:
         return jar;
     }
 
-    static bool GroupGone(int pid) { return !GroupHasLiveProcess(pid); }
+    // No process of the group is left, not even one waiting to be reaped.
+    static bool GroupGone(int pid) { return kill(-pid, 0) != 0 && errno == ESRCH; }
 
     testsupport::ScopedRunDir m_run;
     EventRecorder m_events;
@@ -41,26 +47,57 @@ protected:
     std::string m_jarPath;
 };
 
+// Waits in the relayed script until the test writes "go".
+const std::string kWaitForGo = "while [ ! -e go ]; do sleep 0.02; done";
+
 TEST_F(Watcher, ReportsProgressThenCompletion)
 {
     CurlProcess watcher(&m_engine,
-                        Relayed("printf \" 45 x\\r100 y\\r\" >&2; printf media > out.bin; sleep 1.5"), "out.bin",
-                        &CurlDownloader::OnCommandTerminate, MakeJar());
-    int seen = 0;
-    ASSERT_TRUE(testsupport::RunLoopUntil(
-        [&] {
-            seen = std::max(seen, watcher.GetProgress());
-            return watcher.IsFinished();
-        },
-        10000));
+                        Relayed("printf \" 45 x\\r100 y\\r\" >&2; printf media > out.bin; " + kWaitForGo),
+                        "out.bin", &CurlDownloader::OnCommandTerminate, MakeJar());
+    ASSERT_TRUE(testsupport::RunLoopUntil([&] { return watcher.GetProgress() == 100; }, 10000));
+    testsupport::WriteFile("go", "");
+    ASSERT_TRUE(testsupport::RunLoopUntil([&] { return watcher.IsFinished(); }, 10000));
     testsupport::RunLoopFor(50);
-    EXPECT_EQ(seen, 100);
     EXPECT_GE(m_events.Count(ID_CURL_DOWNLOAD_TIMER), 1);
     EXPECT_EQ(m_events.Ids().back(), ID_CURL_DOWNLOAD_EXIT);
     EXPECT_TRUE(m_events.Has(ID_CURL_DOWNLOAD_COMPLETE));
     EXPECT_TRUE(FileExists("out.bin"));
     EXPECT_FALSE(FileExists(m_jarPath));
     EXPECT_TRUE(m_host.errorList.empty());
+}
+
+// Each tick reads what the relay added since the tick before: the number of
+// the last line that holds one, an unfinished line counting as a line.
+TEST_F(Watcher, ProgressFollowsTheFileAsItGrows)
+{
+    const struct {
+        const char* added;
+        int percent;
+    } steps[] = {
+        {"  % Total    % Received\n", -1},  // no number yet: nothing posted
+        {" 12 1024M\r", 12},
+        {" 45 1024M\r no digit here\r", 45},
+        {" 67", 67},  // unfinished, and already counted
+        {" 1024M\r", 67},
+        {"\r100 1024M\n", 100},
+    };
+    CurlProcess watcher(&m_engine, Relayed(kWaitForGo), "out.bin", &CurlDownloader::OnCommandTerminate, MakeJar());
+    ASSERT_TRUE(testsupport::RunLoopUntil([] { return FileExists("temp/_stderr.txt"); }, 10000));
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.added);
+        std::ofstream(std::string("temp/_stderr.txt"), std::ios::app) << step.added;
+        m_events.events.clear();
+        watcher.WhenRunning();
+        EXPECT_EQ(watcher.GetProgress(), step.percent < 0 ? 0 : step.percent);
+        testsupport::FlushPendingEvents();
+        EXPECT_EQ(m_events.Has(ID_CURL_DOWNLOAD_TIMER), step.percent >= 0);
+    }
+    // The relay starts a new file for its next run: read from its start.
+    testsupport::WriteFile("temp/_stderr.txt", " 3 x\n");
+    watcher.WhenRunning();
+    EXPECT_EQ(watcher.GetProgress(), 3);
+    watcher.Terminate();
 }
 
 TEST_F(Watcher, FailedTransfersAreRemovedAndListed)
@@ -135,11 +172,14 @@ TEST_F(Watcher, CancelAndDeletionEndEverythingAtOnce)
         } else {
             watcher->Terminate();
             EXPECT_TRUE(watcher->IsFinished());
+            // Nothing is left that could report later: no tick, no end.
+            EXPECT_FALSE(watcher->IsRunning());
         }
-        EXPECT_TRUE(GroupGone(pid));
         EXPECT_FALSE(FileExists("out.bin"));
         EXPECT_FALSE(FileExists(m_jarPath));
-        testsupport::RunLoopFor(1500);
+        // The relay's tool, left behind by the kill, is reaped from the loop.
+        EXPECT_TRUE(testsupport::RunLoopUntil([&] { return GroupGone(pid); }, 10000));
+        testsupport::FlushPendingEvents();
         EXPECT_FALSE(m_events.Has(ID_CURL_DOWNLOAD_COMPLETE));
         EXPECT_FALSE(m_events.Has(ID_CURL_DOWNLOAD_ERROR));
         delete watcher;

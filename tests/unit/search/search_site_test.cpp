@@ -16,6 +16,7 @@
 
 #include "../engine/EngineTestSupport.h"
 #include "core/Events.h"
+#include "core/SyncExecute.h"
 #include "engine/CurlDownloader.h"
 #include "engine/CurlParam.h"
 #include "engine/ServerDefinedParam.h"
@@ -254,13 +255,21 @@ TEST_F(Search, CancelBetweenPagesLeavesTheStoreEmpty)
 TEST_F(Search, CancelDuringAFetchStoresNoEntryOfIt)
 {
     // The fetch serves the event loop: a Cancel pressed while the slow page
-    // is on its way is seen before the page's first entry.
+    // is on its way (the site has the request) is seen before the page's
+    // first entry.
     wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { m_engine->Cancel(); });
-    m_progress.onText = [&](const wxString&) { timer.StartOnce(300); };
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (YouTubeFeeds("slow") == 0) return;
+        timer.Stop();
+        m_engine->Cancel();
+    });
+    m_progress.onText = [&](const wxString&) { timer.Start(20); };
     Run(CurlParam::SITE_YOUTUBE, {"slow"});
     EXPECT_EQ(YouTubeFeeds("slow"), 1u);
     EXPECT_EQ(m_store.GetHashMapCounts(), 0);
+    // The fetch itself ended at the cancel: no curl of it is left.
+    EXPECT_TRUE(testsupport::RunLoopUntil([] { return !AnyProcessMentions("vq=slow"); }, 10000));
+    EXPECT_TRUE(LeftoverTempFiles().empty());
 }
 
 TEST_F(Search, SecondSearchCannotStartWhileOneRuns)
@@ -304,6 +313,30 @@ TEST_F(Search, NicoPagesComeAtLeastASecondApart)
     const std::vector<double> times = PageTimes();
     ASSERT_EQ(times.size(), 3u);
     for (size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 1.0) << i;
+    // Before each page the search paused for the rest of the second since
+    // the request before it (the login, then each page), in the window's
+    // event loop; the page fetches themselves served it too, up to their
+    // deadline.
+    std::vector<int> pauses;
+    for (int ms : m_host.serveTimeouts)
+        if (ms != DefaultSyncDeadlineMs()) pauses.push_back(ms);
+    ASSERT_EQ(pauses.size(), 3u);
+    for (int ms : pauses) EXPECT_LE(ms, 1000);
+    EXPECT_EQ(m_progress.texts.size(), 3u);
+}
+
+TEST_F(Search, NicoCancelDuringThePauseEndsItAtOnce)
+{
+    // Cancel is pressed while the search waits out the second before page 2.
+    wxTimer press;
+    press.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { m_engine->Cancel(); });
+    m_progress.onText = [&](const wxString& text) {
+        if (text.Contains("(2/")) press.StartOnce(50);
+    };
+    Run(CurlParam::SITE_NICONICO, {"thirty"});
+    EXPECT_EQ(NicoPages("thirty"), 1u);
+    EXPECT_EQ(m_store.GetHashMapCounts(), 0);
+    EXPECT_TRUE(m_engine->IsCancelled());
 }
 
 TEST_F(Search, NicoEntryFields)
