@@ -43,10 +43,11 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
 fi
 jobs=${FUZZ_JOBS:-4}
 echo "Building the fuzz targets into $build/..."
+mkdir -p "$build"
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTRIMORA_BUILD_TESTS=OFF \
-  -DSTRIMORA_FUZZ=ON > "$build.log" 2>&1 || { cat "$build.log"; exit 1; }
-cmake --build "$build" --target fuzz_all -j "$(nproc)" >> "$build.log" 2>&1 ||
-  { grep -E 'error|Error' -A3 "$build.log" | head -60; echo "Build failed; see $build.log"; exit 1; }
+  -DSTRIMORA_FUZZ=ON > "$build/build.log" 2>&1 || { cat "$build/build.log"; exit 1; }
+cmake --build "$build" --target fuzz_all -j "$(nproc)" >> "$build/build.log" 2>&1 ||
+  { grep -E 'error|Error' -A3 "$build/build.log" | head -60; echo "Build failed; see $build/build.log"; exit 1; }
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

@@ -9,11 +9,12 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=build-sanitize
 echo "Building with sanitizers into $build/..."
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DSTRIMORA_BUILD_TESTS=ON -DSTRIMORA_SANITIZE=ON \
-  > "$build.log" 2>&1 || { cat "$build.log"; exit 1; }
-cmake --build "$build" -j "$(nproc)" >> "$build.log" 2>&1 ||
-  { grep -E 'error|Error' -A3 "$build.log" | head -60; echo "Build failed; see $build.log"; exit 1; }
+mkdir -p "$build"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g" -DSTRIMORA_BUILD_TESTS=ON -DSTRIMORA_SANITIZE=ON \
+  > "$build/build.log" 2>&1 || { cat "$build/build.log"; exit 1; }
+cmake --build "$build" -j "$(nproc)" >> "$build/build.log" 2>&1 ||
+  { grep -E 'error|Error' -A3 "$build/build.log" | head -60; echo "Build failed; see $build/build.log"; exit 1; }
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

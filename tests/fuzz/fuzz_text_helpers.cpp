@@ -1,7 +1,7 @@
 // The text helpers every reader leans on: UTF-8 cleaning, form encoding,
 // shell quoting, safe titles and video ids. Each is run on the input read
-// as UTF-8 and on the input read as raw 32-bit characters (any value, as a
-// wide string can hold), and its promise is checked.
+// as UTF-8 and on the input read as raw 32-bit characters, and its promise
+// is checked.
 #include <cstring>
 
 #include "FuzzSupport.h"
@@ -134,8 +134,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(clean.empty() || !text.empty());
     CheckText(text, true);
 
-    std::wstring wide(size / sizeof(wchar_t), L'\0');
-    if (!wide.empty()) memcpy(&wide[0], data, wide.size() * sizeof(wchar_t));
+    // Every code point up to U+10FFFF, lone surrogates included. Values above
+    // it cannot come from a reader once its text is made valid.
+    std::wstring wide(size / 4, L'\0');
+    for (size_t i = 0; i < wide.size(); ++i) {
+        uint32_t v;
+        memcpy(&v, data + 4 * i, 4);
+        wide[i] = static_cast<wchar_t>(v % 0x110000);
+    }
     CheckText(wxString(wide), false);
 
     const wxString path = fuzz::WriteFile("temp/_tmp.text.txt", data, size);
