@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test. Exits non-zero on any failure.
+#   ./test.sh [ctest arguments]             the suite (build/)
+#   ./test.sh --sanitize [ctest arguments]  the suite under ASan and UBSan (build-sanitize/)
+#   ./test.sh --fuzz SECONDS                every fuzz target for SECONDS (build-fuzz/)
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
+case "${1:-}" in
+  --sanitize) shift; exec ./scripts/test-sanitize.sh "$@" ;;
+  --fuzz) shift; exec ./scripts/test-fuzz.sh "$@" ;;
+esac
 echo "Building..."
 ./scripts/build.sh
 cd build

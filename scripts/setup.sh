@@ -12,6 +12,11 @@ PACKAGES=(
   valgrind imagemagick fonts-dejavu-core chromium
 )
 
+# The fuzz targets (./test.sh --fuzz): clang with its libFuzzer and
+# sanitizer runtimes. (The sanitizer run uses g++'s own runtimes.)
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+PACKAGES+=("${FUZZ_PACKAGES[@]}")
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

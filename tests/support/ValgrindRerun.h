@@ -16,10 +16,13 @@ namespace testsupport {
 // names and the suppressions of tests/gui/convert/thumbnail_valgrind.supp,
 // and fails when valgrind reports a read or write of freed memory (status
 // 99) or the inner run fails. Skipped in the inner run itself and where
-// valgrind is not installed.
+// valgrind is not installed, and in an AddressSanitizer build.
 inline void ExpectCleanUnderValgrind(const std::string& filter)
 {
     if (getenv("STRIMORA_UNDER_VALGRIND")) GTEST_SKIP() << "already the inner run";
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer checks this build; valgrind cannot run it";
+#endif
     if (system("command -v valgrind >/dev/null 2>&1") != 0) GTEST_SKIP() << "valgrind is not installed";
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);

@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 
+#include <gmock/gmock.h>
 #include <wx/fileconf.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
@@ -256,7 +257,11 @@ TEST(MenuInitializeYes, ClearsEverythingAndEndsTheProcessAtOnce)
     if (!inherited) parent = std::make_unique<ParentSide>(shared);
     ASSERT_TRUE(inherited || FileExists(parent->settingsPath));
 
-    EXPECT_EXIT(StartWorkAndInitialize(shared), ::testing::ExitedWithCode(0), ".*");
+    // Any output will do. Not the regex ".*": this program links Oniguruma,
+    // whose POSIX regcomp takes the place of the C library's, and under
+    // AddressSanitizer regexec is the C library's again, so gtest's regex
+    // matching fails whatever the output.
+    EXPECT_EXIT(StartWorkAndInitialize(shared), ::testing::ExitedWithCode(0), ::testing::A<const std::string&>());
 
     testsupport::ScopedRunDir& run = *parent->run;
     EXPECT_FALSE(FileExists(parent->settingsPath));

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <wx/button.h>
 #include <wx/fileconf.h>
 #include <wx/stattext.h>
@@ -293,7 +294,11 @@ TEST(MenuUpdateAutoUpdate, SettingsOfTheSessionAreWrittenBeforeTheProcessEnds)
     std::unique_ptr<AutoUpdateParent> parent;
     if (!inherited) parent = std::make_unique<AutoUpdateParent>(shared);
 
-    EXPECT_EXIT(ChangeASettingAndAutoUpdate(), ::testing::ExitedWithCode(0), ".*");
+    // Any output will do. Not the regex ".*": this program links Oniguruma,
+    // whose POSIX regcomp takes the place of the C library's, and under
+    // AddressSanitizer regexec is the C library's again, so gtest's regex
+    // matching fails whatever the output.
+    EXPECT_EXIT(ChangeASettingAndAutoUpdate(), ::testing::ExitedWithCode(0), ::testing::A<const std::string&>());
 
     EXPECT_TRUE(
         testsupport::RunLoopUntil([&] { return FileExists(parent->run->File("installer-record.txt")); }, 10000));
