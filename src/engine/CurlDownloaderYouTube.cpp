@@ -18,6 +18,7 @@
 #include "engine/CurlHelpers.h"
 #include "engine/ServerDefinedParam.h"
 #include "engine/SiteHosts.h"
+#include "engine/WatchUrl.h"
 
 namespace {
 
@@ -26,11 +27,6 @@ bool isFirstYoutubeConfirm = true;
 
 constexpr int kLoginPauseMs = 250;
 constexpr int kNoHdPauseMs = 3000;
-
-wxString WatchUrl(const wxString& id)
-{
-    return "http://" + SiteHosts::Get().YouTube + "/watch?v=" + id;
-}
 
 wxString AccountsUrl(const wxString& pathAndQuery)
 {
@@ -132,7 +128,7 @@ LoginResult SignInAndConfirm(const wxString& id, const wxString& mail, const wxS
 
     // With YouTubeHD the watch page is read again for the offered format.
     if (quality == 2) {
-        RunRelayedFetch(SyncCurl() + " -L " + Quoted(WatchUrl(id) + "&fmt=" + fmt) + jarOpts + pageOpt);
+        RunRelayedFetch(SyncCurl() + " -L " + Quoted(YouTubeWatchUrl(id) + "&fmt=" + fmt) + jarOpts + pageOpt);
         result.hd = OnigRegGetMatch(rules.YoutubeHDPattern, ReadPageText(page), 1);
     }
     return result;
@@ -168,7 +164,7 @@ wxString CurlDownloader::get_youtube_download_url(wxString videoId, wxString mai
     auto jar = std::make_unique<TempFile>("txt");
     TempFile page("html");
     const wxString fmt = quality == 2 ? "22" : quality == 3 ? "37" : "";
-    const wxString watch = WatchUrl(videoId);
+    const wxString watch = YouTubeWatchUrl(videoId);
 
     RunRelayedFetch(SyncCurl() + " -L " + Quoted(watch + "&fmt=" + fmt) + " -o " + Quoted(page.GetValue()));
     const wxString text = ReadPageText(page);

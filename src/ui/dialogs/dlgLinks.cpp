@@ -10,6 +10,7 @@
 #include "core/TextHelpers.h"
 #include "engine/ServerDefinedParam.h"
 #include "engine/SiteHosts.h"
+#include "engine/WatchUrl.h"
 #include "ui/dialogs/DialogPattern.h"
 #include "ui/dialogs/dlgLinksFetcher.h"
 #include "ui/dialogs/dlgLinksRules.h"
@@ -30,16 +31,6 @@ namespace {
 
 const char* const kTitlePattern = "<title>(.*?)</title>";
 const char* const kYouTubeTitlePrefix = "YouTube - ";
-
-wxString YouTubeWatchUrl(const wxString& id)
-{
-    return "http://" + SiteHosts::Get().YouTube + "/watch?v=" + URLEncode(id);
-}
-
-wxString NicoWatchUrl(const wxString& id)
-{
-    return "http://" + SiteHosts::Get().Nico + "/watch/" + URLEncode(id);
-}
 
 wxString YouTubeDetailsUrl(const wxString& devId, const wxString& id)
 {

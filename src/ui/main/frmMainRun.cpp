@@ -35,11 +35,10 @@
 #include "core/TextHelpers.h"
 #include "core/Utf8Text.h"
 #include "engine/CurlDownloader.h"
-#include "engine/DataEntry.h"
 #include "engine/ServerDefinedParam.h"
-#include "engine/SiteHosts.h"
 #include "engine/VideoDB.h"
 #include "engine/VideoId.h"
+#include "engine/WatchUrl.h"
 #include "ui/dialogs/dlgErrors.h"
 #include "ui/main/SettingRecords.h"
 #include "ui/main/frmMain.h"
@@ -50,10 +49,6 @@ namespace {
 const wxString kPlayerApp = "cores_macosx/gmplayer/MPlayer OSX.app";
 
 wxString FileNameOf(const wxString& path) { return wxFileName(path).GetFullName(); }
-
-wxString YouTubeWatchUrl(const wxString& id) { return "http://" + SiteHosts::Get().YouTube + "/watch?v=" + id; }
-
-wxString NicoWatchUrl(const wxString& id) { return "http://" + SiteHosts::Get().Nico + "/watch/" + id; }
 
 ConversionChain::DigestOptions DigestOptionsOf(const DigestParam& d)
 {
@@ -231,12 +226,7 @@ void frmMain::OnButtonStartClick(wxCommandEvent&)
             return;
         }
     } else {
-        for (const DataEntry* entry : m_VideoDB->retDataList) {
-            if (!entry->dl_flag) continue;
-            if (m_SearchSite == CurlParam::SITE_YOUTUBE) m_Queue.Add(YouTubeWatchUrl(entry->vid));
-            else if (m_SearchSite == CurlParam::SITE_NICONICO) m_Queue.Add(NicoWatchUrl(entry->vid));
-            else break;
-        }
+        m_Queue = MarkedWatchUrls(*m_VideoDB, m_SearchSite);
         if (m_Queue.IsEmpty()) {
             ShowMessageBox(_("No Contents for download."), _("Message"), wxOK | wxCENTRE, this);
             EnableGUI(true);

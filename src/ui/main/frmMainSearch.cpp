@@ -22,6 +22,7 @@
 #include "engine/CurlDownloader.h"
 #include "engine/SearchKeywords.h"
 #include "engine/VideoDB.h"
+#include "engine/WatchUrl.h"
 #include "ui/dialogs/dlgKeywordSearching.h"
 #include "ui/main/SearchResults.h"
 #include "ui/main/SettingRecords.h"
@@ -191,7 +192,7 @@ void frmMain::OnCellLeftClick(wxGridEvent& event)
     const int row = event.GetRow();
     DataEntry* entry = EntryAt(m_VideoDB, row);
     if (!entry || row >= m_GridResult->GetNumberRows()) return;
-    const wxString url = SearchResultWatchUrl(m_SearchSite, entry->vid);
+    const wxString url = SiteWatchUrl(m_SearchSite, entry->vid);
     m_StatusBar->SetStatusText(url, 0);
 
     if (event.GetCol() == COL_DL) {
@@ -286,7 +287,7 @@ void frmMain::BrowserControl(int row)
 {
     DataEntry* entry = EntryAt(m_VideoDB, row);
     if (!entry) return;
-    wxString url = SearchResultWatchUrl(m_SearchSite, entry->vid);
+    wxString url = SiteWatchUrl(m_SearchSite, entry->vid);
     if (url.empty()) return;
     const int quality = m_ChoiceYouTubeQuality->GetSelection();
     if (m_SearchSite == CurlParam::SITE_YOUTUBE && quality >= 1 && quality <= 3) url += "&fmt=18";

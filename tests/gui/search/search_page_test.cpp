@@ -425,6 +425,45 @@ TEST_F(SearchPage, RecStartDownloadsTheMarkedResults)
     EXPECT_EQ(site.RequestsMatching({"media.yt.localhost", "video_id=v00"}).size(), 3u);
 }
 
+// A stored result whose id holds "&" is queued whole, encoded: the run never
+// downloads the shorter id the text starts with, on either site.
+TEST_F(SearchPage, RecStartQueuesAStoredIdWhole)
+{
+    struct Case {
+        const char* siteWord;
+        const char* id;
+        const char* host;
+        const char* watchPath;
+        const char* shorterId;
+    };
+    const Case cases[] = {
+        {"youtube", "v003&x=1", "www.yt.localhost", "/watch?v=v003%26x%3D1", "v003"},
+        {"niconico", "sm3&x=1", "www.nico.localhost", "/watch/sm3%26x%3D1", "sm3"},
+    };
+    ErrorListCatcher errorLists;
+    const std::string out = runDir.File("out");
+    ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.siteWord);
+        CloseWindow();
+        testsupport::WriteFile(runDir.File("data/search-utf8.csv"),
+                               std::string(c.siteWord) + "\n\"" + c.id +
+                                   "\",\"Stored\",\"1262304000\",\"10\",\"10\",\"\",\"1\",\"1\"\n");
+        OpenWindow();
+        window->m_NoteMain->ChangeSelection(2);
+        ASSERT_EQ(Rows(), 1);
+        ASSERT_EQ(Cell(0, 0), "(*)");
+        window->m_TextOutputFolder->SetValue(wxString::FromUTF8(out));
+
+        dialogtest::Click(window->m_ButtonStart);
+        EXPECT_TRUE(RunLoopUntil([&] { return window->m_ButtonStart->IsEnabled(); }, kWaitMs));
+        ASSERT_EQ(window->m_Queue.GetCount(), 1u);
+        EXPECT_EQ(window->m_Queue[0], Http(c.host) + c.watchPath);
+        EXPECT_TRUE(site.RequestsMatching({c.shorterId}).empty()) << "another video was fetched";
+        EXPECT_EQ(window->m_StatusBar->GetStatusText(0), "The error occurred by the Downloader.");
+    }
+}
+
 TEST(SearchPageMemory, ClicksAndCloseDuringASearchAreCleanUnderValgrind)
 {
     testsupport::ExpectCleanUnderValgrind("SearchPage.ClicksAndCloseDuringASearch");
