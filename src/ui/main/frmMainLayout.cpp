@@ -340,7 +340,8 @@ void frmMain::AddSearchButton(wxWindow* page, wxSizer* row, wxWindowID id, const
     stack->Add(*button, 0, wxLEFT | wxRIGHT | wxTOP, 5);
     *mark = new wxGenericStaticBitmap(page, wxID_STATIC, wxNullBitmap, wxDefaultPosition, wxSize(0, 10),
                                       wxBORDER_SUNKEN);
-    stack->Add(*mark, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    // A hidden mark keeps its room, so the buttons stay where they are.
+    stack->Add(*mark, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxRESERVE_SPACE_EVEN_IF_HIDDEN, 5);
 }
 
 void frmMain::CreateOutputGroup()

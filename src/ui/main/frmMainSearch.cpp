@@ -53,7 +53,8 @@ wxString MarkText(int flag)
 }
 
 // Shows a site mark: a bar of the colour, width wide and kMarkHeight high;
-// width 0 hides it.
+// width 0 hides it. A hidden mark keeps its place in the layout but paints
+// nothing: a control of width 0 still paints a sliver of its last colour.
 void SetMark(wxGenericStaticBitmap* mark, int width, const wxColour& colour)
 {
     if (!mark) return;
@@ -68,9 +69,12 @@ void SetMark(wxGenericStaticBitmap* mark, int width, const wxColour& colour)
         mark->SetBackgroundColour(colour);
     } else {
         mark->SetBitmap(wxNullBitmap);
+        mark->SetBackgroundColour(wxNullColour);
     }
     mark->SetMinSize(wxSize(width, kMarkHeight));
     mark->SetSize(wxSize(width, kMarkHeight));
+    mark->Show(width > 0);
+    mark->Refresh();
 }
 
 // The bar under the active site's search button takes the button's width

@@ -320,6 +320,74 @@ TEST_F(SearchPage, NicoSearchTakesTheWholeTextAsOneKeyword)
     EXPECT_EQ(window->m_TextURL->GetValue(), Http("www.nico.localhost") + "/watch/sm0");
 }
 
+// What the screen shows of the window, as a picture; empty when it could
+// not be taken.
+wxImage WindowShot(wxWindow* window)
+{
+    const std::string path = dialogtest::SaveScreenshot(window, "search-marks-probe");
+    wxLogNull quiet;
+    wxImage shot;
+    if (!path.empty()) shot.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+    return shot;
+}
+
+// The pixels of either site colour in the band under a search button of
+// the window, where its site mark stands.
+int MarkPixelsUnder(const wxImage& shot, wxWindow* window, wxWindow* button, const wxColour& colour)
+{
+    const wxRect r = button->GetScreenRect();
+    const wxPoint origin = window->GetScreenPosition();
+    wxRect band(r.x - origin.x, r.GetBottom() + 1 - origin.y, r.width, 16);
+    band.Intersect(wxRect(0, 0, shot.GetWidth(), shot.GetHeight()));
+    int count = 0;
+    for (int y = band.GetTop(); y <= band.GetBottom(); ++y)
+        for (int x = band.GetLeft(); x <= band.GetRight(); ++x)
+            if (shot.GetRed(x, y) == colour.Red() && shot.GetGreen(x, y) == colour.Green() &&
+                shot.GetBlue(x, y) == colour.Blue())
+                ++count;
+    return count;
+}
+
+// After a search exactly one mark shows, the searched site's, whichever
+// site was searched before.
+TEST_F(SearchPage, OneSiteMarkShowsAfterEachSearch)
+{
+    const wxColour red(255, 0, 0), green(0, 255, 0);
+    window->Show();
+    for (bool nicoFirst : {true, false}) {
+        SCOPED_TRACE(nicoFirst ? "NicoNico-Douga first" : "YouTube first");
+        for (bool nico : {nicoFirst, !nicoFirst}) {
+            Search(nico ? window->m_ButtonSearchNico : window->m_ButtonSearchYouTube, "red");
+            ASSERT_EQ(window->m_SearchSite, nico ? CurlParam::SITE_NICONICO : CurlParam::SITE_YOUTUBE);
+            wxButton* active = nico ? window->m_ButtonSearchNico : window->m_ButtonSearchYouTube;
+            wxButton* other = nico ? window->m_ButtonSearchYouTube : window->m_ButtonSearchNico;
+            wxGenericStaticBitmap* activeMark =
+                nico ? window->m_BitmapSearchNicoMark : window->m_BitmapSearchYouTubeMark;
+            wxGenericStaticBitmap* otherMark = nico ? window->m_BitmapSearchYouTubeMark : window->m_BitmapSearchNicoMark;
+            EXPECT_TRUE(activeMark->IsShown());
+            EXPECT_FALSE(otherMark->IsShown());
+            EXPECT_EQ(activeMark->GetSize().GetWidth(), active->GetSize().GetWidth());
+            // What the screen shows once it is painted: a bar of the site's
+            // colour under the searched button, neither colour under the other.
+            const int full = active->GetSize().GetWidth() * 4;
+            int activeBar = 0, otherBar = 0;
+            RunLoopUntil(
+                [&] {
+                    const wxImage shot = WindowShot(window);
+                    if (!shot.IsOk()) return false;
+                    activeBar = MarkPixelsUnder(shot, window, active, nico ? green : red);
+                    otherBar = MarkPixelsUnder(shot, window, other, red) + MarkPixelsUnder(shot, window, other, green);
+                    return activeBar > full && otherBar == 0;
+                },
+                kWaitMs);
+            EXPECT_GT(activeBar, full);
+            EXPECT_EQ(otherBar, 0);
+        }
+        ASSERT_FALSE(dialogtest::SaveScreenshot(window, nicoFirst ? "search-marks-youtube" : "search-marks-nico")
+                         .empty());
+    }
+}
+
 TEST_F(SearchPage, BlankTextIsNoSearch)
 {
     SearchYouTube("red");
