@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 
+#include "core/CharacterReferences.h"
 #include "core/CurlCommon.h"
 #include "core/Events.h"
 #include "core/MainWindowHost.h"
@@ -52,6 +53,8 @@ wxString CurlDownloader::get_nicovideo_video_info(wxString videoId)
     wxString title = OnigRegGetMatch("<title>(.*?)</title>", ReadPageText(page), 1);
     const wxString& prefix = CurrentRules().NicoPrefix;
     if (!prefix.empty()) title.Replace(prefix, wxString());
+    // The page writes "&" as "&amp;": what is shown and named is the text.
+    title = DecodeCharacterReferences(title);
     postEvent(ID_CURL_DOWNLOAD_MESSAGE, title, MSG_TITLE);
     return ReplaceSafeVideoTitle(title);
 }

@@ -6,6 +6,7 @@
 #include <wx/filefn.h>
 #include <wx/intl.h>
 
+#include "core/CharacterReferences.h"
 #include "core/CurlCommon.h"
 #include "core/Events.h"
 #include "core/MainWindowHost.h"
@@ -147,9 +148,11 @@ wxString CurlDownloader::get_youtube_video_info(wxString videoId)
     }
     wxString text;
     GetUTF8Text(feed.GetValue(), &text);
-    const wxString description = places_text(text, "<media:description type='plain'>", "</media:description>");
+    // The feed writes "&" as "&amp;": what is shown and named is the text.
+    const wxString description =
+        DecodeCharacterReferences(places_text(text, "<media:description type='plain'>", "</media:description>"));
     postEvent(ID_CURL_DOWNLOAD_MESSAGE, description, MSG_DESCRIPTION);
-    const wxString title = places_text(text, "<title type='text'>", "</title>");
+    const wxString title = DecodeCharacterReferences(places_text(text, "<title type='text'>", "</title>"));
     postEvent(ID_CURL_DOWNLOAD_MESSAGE, title, MSG_TITLE);
     return ReplaceSafeVideoTitle(title);
 }

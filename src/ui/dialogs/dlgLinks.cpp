@@ -4,6 +4,7 @@
 #include <wx/statbox.h>
 
 #include "core/Capabilities.h"
+#include "core/CharacterReferences.h"
 #include "core/MainWindowHost.h"
 #include "core/MessageBox.h"
 #include "core/OnigRegex.h"
@@ -350,7 +351,7 @@ void dlgLinks::GridShow(bool withTitles, wxString site, wxArrayString& ids, wxAr
         m_GridLinks->SetCellValue(row, COL_ID, listed[i]);
         for (int col : {COL_MARK, COL_SITE, COL_ID}) m_GridLinks->SetReadOnly(row, col);
         if (withTitles) {
-            m_GridLinks->SetCellValue(row, COL_TITLE, listedTitles[i]);
+            m_GridLinks->SetCellValue(row, COL_TITLE, DecodeCharacterReferences(listedTitles[i]));
             m_GridLinks->SetReadOnly(row, COL_TITLE);
         }
     }
@@ -374,7 +375,7 @@ void dlgLinks::GetTitlesFromWeb()
         wxString title = OnigRegGetMatch(kTitlePattern, LinksFetcher::FetchPageHead(url), 1);
         if (!nicoPrefix.empty()) title.Replace(nicoPrefix, wxEmptyString);
         title.Replace(kYouTubeTitlePrefix, wxEmptyString);
-        m_GridLinks->SetCellValue(row, COL_TITLE, title);
+        m_GridLinks->SetCellValue(row, COL_TITLE, DecodeCharacterReferences(title));
     }
 }
 

@@ -18,6 +18,7 @@
 #include <wx/utils.h>
 
 #include "convert/ShowImageProcess.h"
+#include "core/CharacterReferences.h"
 #include "core/MessageBox.h"
 #include "engine/CurlDownloader.h"
 #include "engine/SearchKeywords.h"
@@ -262,8 +263,9 @@ void frmMain::ViewSearchDataGrid()
         m_GridResult->SetCellValue(row, COL_DATE, GridDateText(entry.pubdate));
         m_GridResult->SetCellValue(row, COL_REF, CreateEtsuransuString(entry.refcounts));
         m_GridResult->SetCellValue(row, COL_SEC, entry.duration);
-        m_GridResult->SetCellValue(row, COL_TITLE, entry.title);
-        m_GridResult->SetCellValue(row, COL_DESC, entry.description);
+        // The store keeps what the site sent; the grid shows the text.
+        m_GridResult->SetCellValue(row, COL_TITLE, DecodeCharacterReferences(entry.title));
+        m_GridResult->SetCellValue(row, COL_DESC, DecodeCharacterReferences(entry.description));
     }
     // Every cell is read-only.
     m_GridResult->EnableEditing(false);

@@ -200,6 +200,12 @@ TEST_F(LinksDialog, ModeOneSwapsTheCaptures)
     EXPECT_EQ(Rows(), 0);
     m_dialog->GridUpdateVidTitle(text, site, mode, patterns);
     EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Y x1 first", "Y x2 second"}));
+
+    // A page's titles read as text.
+    m_dialog->OnButtonUpdateClick(update);
+    text = "<a id='x3'>Tom &amp; Jerry &#x3042;</a>";
+    m_dialog->GridUpdateVidTitle(text, site, mode, patterns);
+    EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Y x3 Tom & Jerry \xe3\x81\x82"}));
 }
 
 // Every "-1" line of the file contributes with its own site; the label shows

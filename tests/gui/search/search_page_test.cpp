@@ -260,8 +260,11 @@ TEST_F(SearchPage, CtrlClickCopiesTheRowAndAClickShowsTheThumbnail)
     EXPECT_EQ(window->m_StatusBar->GetStatusText(0), url);
     EXPECT_EQ(window->m_GridResult->GetSelectedRows().size(), 1u);
 
+    // The copy holds the texts as the grid shows them: "&amp;" read as "&";
+    // the store keeps what the site sent.
     ClickCell(0, 2, true);
-    EXPECT_EQ(ClipboardText(), "\"" + url + "\",\"09/05/12\",\"3000000K\",\"185\",\"Fish &amp; Chips\",\"All about fish\"");
+    EXPECT_EQ(ClipboardText(), "\"" + url + "\",\"09/05/12\",\"3000000K\",\"185\",\"Fish & Chips\",\"All about fish\"");
+    EXPECT_EQ(window->m_VideoDB->retDataList[0]->title, "Fish &amp; Chips");
 
     // The thumbnail (a 40x30 red picture) arrives in the preview.
     EXPECT_TRUE(RunLoopUntil([&] { return window->m_BitmapThumbnail->GetBitmap().IsOk(); }, kWaitMs));

@@ -44,6 +44,13 @@ TEST_F(YouTube, InformationPostsDescriptionThenTitle)
     EXPECT_EQ(m_events.events[1].value, ProcLauncherBase::MSG_TITLE);
     EXPECT_EQ(m_events.events[1].text, "/ : ? \" ' < > |");
 
+    // References read as text, once; the safe-title rule applies after.
+    Reset();
+    EXPECT_EQ(m_engine->get_youtube_video_info("tref"), wxString::FromUTF8("Tom_&_Jerry__3_ああ_\xef\xbf\xbd"));
+    ASSERT_TRUE(testsupport::RunLoopUntil([&] { return m_events.events.size() == 2; }, 2000));
+    EXPECT_EQ(m_events.events[0].text, "a < b &amp; c");
+    EXPECT_EQ(m_events.events[1].text, wxString::FromUTF8("Tom & Jerry <3 ああ \xef\xbf\xbd"));
+
     // A feed without the elements: empty title and description.
     Reset();
     EXPECT_EQ(m_engine->get_youtube_video_info("unknown1"), "");
