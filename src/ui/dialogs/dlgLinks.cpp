@@ -13,6 +13,7 @@
 #include "engine/SiteHosts.h"
 #include "engine/WatchUrl.h"
 #include "ui/dialogs/DialogPattern.h"
+#include "ui/dialogs/GridColumnWidth.h"
 #include "ui/dialogs/dlgLinksFetcher.h"
 #include "ui/dialogs/dlgLinksRules.h"
 #include "ui/main/BrowserIntegration.h"
@@ -201,7 +202,12 @@ void dlgLinks::CreateGrid()
         attr->SetAlignment(columns[col].horizontal, wxALIGN_CENTRE);
         grid->SetColAttr(col, attr);
     }
-    grid->SetColMinimalWidth(COL_MARK, 10);
+    // The narrow columns are as wide as their labels and contents need.
+    const int markWidth = FittingColumnWidth(grid, grid->GetColLabelValue(COL_MARK), {_("(*)")}, columns[COL_MARK].width);
+    grid->SetColSize(COL_MARK, markWidth);
+    grid->SetColMinimalWidth(COL_MARK, markWidth);
+    grid->SetColSize(COL_SITE, FittingColumnWidth(grid, grid->GetColLabelValue(COL_SITE), {"Y", "N", "-"},
+                                                  columns[COL_SITE].width));
 }
 
 bool dlgLinks::AddDownloadEntryLinks(const wxString& text)

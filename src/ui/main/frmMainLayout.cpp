@@ -18,6 +18,7 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
+#include "ui/dialogs/GridColumnWidth.h"
 #include "ui/main/frmMain.h"
 
 namespace {
@@ -440,9 +441,13 @@ void frmMain::SetUpResultGridColumns()
     m_GridResult->SetRowLabelSize(0);
     // Column 0 is narrower than the grid's usual lower bound.
     m_GridResult->SetColMinimalAcceptableWidth(10);
-    m_GridResult->SetColMinimalWidth(0, 10);
     for (int col = 0; col < static_cast<int>(WXSIZEOF(kColumns)); ++col)
         m_GridResult->SetColSize(col, kColumns[col].width);
+    // "DL" is as wide as its label and its mark "(*)" need, and no narrower.
+    const int markWidth = FittingColumnWidth(m_GridResult, m_GridResult->GetColLabelValue(0), {_("(*)")},
+                                             kColumns[0].width);
+    m_GridResult->SetColSize(0, markWidth);
+    m_GridResult->SetColMinimalWidth(0, markWidth);
     m_GridResult->ForceRefresh();
     while (m_GridResult->GetNumberRows() > 0) m_GridResult->DeleteRows(0, 1);
 }

@@ -152,6 +152,11 @@ TEST_F(LinksDialog, StartsEmptyWithTheLayoutsControls)
     EXPECT_EQ(Grid()->GetNumberCols(), 4);
     EXPECT_EQ(Hits(), "0 Hits");
     EXPECT_EQ(Grid()->GetColLabelValue(2), "Movie ID");
+    // The narrow columns show their labels and contents whole.
+    EXPECT_TRUE(dialogtest::ColumnShowsWhole(Grid(), 0, "DL", true));
+    EXPECT_TRUE(dialogtest::ColumnShowsWhole(Grid(), 0, "(*)", false));
+    EXPECT_TRUE(dialogtest::ColumnShowsWhole(Grid(), 1, "Site", true));
+    for (const char* site : {"Y", "N", "-"}) EXPECT_TRUE(dialogtest::ColumnShowsWhole(Grid(), 1, site, false));
     EXPECT_EQ(m_dialog->m_ButtonAddToList->GetId(), wxID_OK);
     EXPECT_EQ(m_dialog->m_ButtonLinksCancel->GetId(), wxID_CANCEL);
     EXPECT_EQ(m_dialog->m_ButtonSelectAll->GetId(), wxID_SELECTALL);
