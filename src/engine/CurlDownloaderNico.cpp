@@ -14,6 +14,7 @@
 #include "core/OnigRegex.h"
 #include "core/SyncExecute.h"
 #include "core/TempFile.h"
+#include "core/WaitStatus.h"
 #include "core/Utf8Text.h"
 #include "engine/CurlDownloader.h"
 #include "engine/CurlHelpers.h"
@@ -47,7 +48,7 @@ wxString CurlDownloader::get_nicovideo_video_info(wxString videoId)
     const int status =
         RunRelayedFetch(SyncCurl() + DmmKey() + " -o " + Quoted(page.GetValue()) + " " + Quoted(NicoWatchUrl(videoId)));
     if (status != 0) {
-        ShowExclamation(wxString::Format(_("Connection Failed. Check proxy. Try again: %d"), status));
+        ShowExclamation(wxString::Format(_("Connection Failed. Check proxy. Try again: %d"), ExitCodeOf(status)));
         return wxString();
     }
     wxString title = OnigRegGetMatch("<title>(.*?)</title>", ReadPageText(page), 1);

@@ -14,6 +14,7 @@
 #include "core/ProcLauncherBase.h"
 #include "core/SyncExecute.h"
 #include "core/TempFile.h"
+#include "core/WaitStatus.h"
 #include "core/Utf8Text.h"
 #include "engine/CurlDownloader.h"
 #include "engine/CurlHelpers.h"
@@ -143,7 +144,7 @@ wxString CurlDownloader::get_youtube_video_info(wxString videoId)
     const wxString address = "http://" + SiteHosts::Get().YouTubeData + "/feeds/api/videos/" + videoId;
     const int status = RunRelayedFetch(SyncCurl() + " -o " + Quoted(feed.GetValue()) + " " + Quoted(address));
     if (status != 0) {
-        ShowExclamation(wxString::Format(_("Connection Failed. Check proxy. Try again: %d"), status));
+        ShowExclamation(wxString::Format(_("Connection Failed. Check proxy. Try again: %d"), ExitCodeOf(status)));
         return wxString();
     }
     wxString text;

@@ -86,7 +86,8 @@ TEST_F(Nico, TitleFromTheWatchPage)
     testsupport::RunLoopFor(30);
     EXPECT_TRUE(m_events.events.empty());
     ASSERT_EQ(m_boxes.boxes.size(), 1u);
-    EXPECT_TRUE(m_boxes.boxes[0].StartsWith("Connection Failed. Check proxy. Try again: "));
+    // curl's exit code for "could not connect".
+    EXPECT_EQ(m_boxes.boxes[0], "Connection Failed. Check proxy. Try again: 7");
 }
 
 TEST_F(Nico, PlayerRoadWithoutAccount)
