@@ -119,6 +119,11 @@ const Variant kVariants[] = {
      Variant::kNoStop, {"Clip_avb1.mp3", "Clip_avb4.mp3", "Clip_avjunkb3.tmp.mp4"},
      {"Clip_avb1.tmp.mp4", "Clip_avb4.tmp.mp4", "Clip_avjunkb3.mp3", "Clip_noneb2.tmp.mp4"},
      {"watch?v=noneb2", "Clip_avjunkb3.mp3"}},
+    // An item without a usable id ends the batch; the failure before it is
+    // still shown.
+    {"DownloadFailureEndsABatchWithItsList", 1, {"avc1", "nonec2", "0123456789abcdefg", "avc4"}, runkit::kMp3,
+     false, false, wxOK, {}, Variant::kNoStop, {"Clip_avc1.mp3"}, {"Clip_avc4.tmp.mp4", "Clip_avc4.mp3"},
+     {"watch?v=nonec2"}, false, "The error occurred by the Downloader."},
     {"ExistingOutputAnsweredNo", 0, {"avno1"}, runkit::kMp3, false, false, wxNO, {"Clip_avno1.mp3"},
      Variant::kNoStop, {"Clip_avno1.mp3", "Clip_avno1.tmp.mp4"}, {}, {}, false},
     {"DigestPhotoThroughSnap", 0, {"avd1"}, runkit::kMp3, true, false, wxOK, {}, Variant::kNoStop,

@@ -98,18 +98,22 @@ bool QueueHasMore(const frmMain& w)
     return w.m_Mode != CurlParam::DM_SIMPLE && w.m_QueueIndex < w.m_Queue.size();
 }
 
+// The failures of the run so far, in the error list window, when there are.
+void ShowErrorList(frmMain& w)
+{
+    if (w.m_ErrorList.IsEmpty()) return;
+    dlgErrors* dialog = new dlgErrors(nullptr, dlgErrors::ID_DLGERRORS, _("dlgErrors"), wxDefaultPosition,
+                                      wxSize(500, 400), wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX);
+    dialog->ShowErrors(w.m_ErrorList);
+    dialog->ShowModal();
+    dialog->Destroy();
+}
+
 // The end of a run: "Completed.", the failures listed, the controls back.
 void EndRun(frmMain& w)
 {
     w.ShowStatus(_("Completed."));
-    if (!w.m_ErrorList.IsEmpty()) {
-        dlgErrors* dialog = new dlgErrors(nullptr, dlgErrors::ID_DLGERRORS, _("dlgErrors"), wxDefaultPosition,
-                                          wxSize(500, 400),
-                                          wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX);
-        dialog->ShowErrors(w.m_ErrorList);
-        dialog->ShowModal();
-        dialog->Destroy();
-    }
+    ShowErrorList(w);
     w.EnableGUI(true);
 }
 
@@ -297,6 +301,9 @@ void frmMain::OnCurlDownloadComplete(wxCommandEvent& event)
 void frmMain::OnCurlDownloadError(wxCommandEvent&)
 {
     ShowStatus(_("The error occurred by the Downloader."));
+    // A batch or search run ends here: the failures of its earlier items
+    // are shown, not dropped.
+    if (m_Mode != CurlParam::DM_SIMPLE) ShowErrorList(*this);
     EnableGUI(true);
 }
 
