@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test. Exits non-zero on any failure.
+# Installs what the application and the tests need, builds everything, and
+# runs every test. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/setup.sh
-echo "Building..."
+./scripts/setup.sh --tests
+echo "Building the application and the tests..."
 ./scripts/build.sh
 cd build
 export NO_AT_BRIDGE=1

@@ -1,16 +1,36 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the application and the tests need.
+# Installs the Debian packages that are missing.
+#
+#   scripts/setup.sh          what the application and its tools need to be
+#                             built and to run (./run.sh)
+#   scripts/setup.sh --tests  that, and what the tests need (./test.sh)
+#
 # Packages already present are skipped, so a second run is quick.
 set -euo pipefail
 
-PACKAGES=(
+# Building and running the application and its tools.
+APP_PACKAGES=(
   build-essential cmake pkg-config gettext
-  libwxgtk3.2-dev libonig-dev libsecret-1-dev
-  googletest libgtest-dev libgmock-dev
-  curl libc-bin ffmpeg procps python3 openssl libssl-dev groff
-  xvfb xauth xdg-utils dbus dbus-x11 gnome-keyring libglib2.0-bin
-  valgrind imagemagick fonts-dejavu-core chromium
+  libwxgtk3.2-dev libonig-dev libsecret-1-dev libssl-dev
+  curl libc-bin ffmpeg procps groff xdg-utils gnome-keyring
+  fonts-dejavu-core fonts-vlgothic
 )
+
+# The tests: the test framework, the fake site, the X server, the private
+# keyring session, screenshots, the memory checker and the browser.
+TEST_PACKAGES=(
+  googletest libgtest-dev libgmock-dev
+  python3 openssl
+  xvfb xauth dbus dbus-x11 libglib2.0-bin
+  valgrind imagemagick chromium
+)
+
+PACKAGES=("${APP_PACKAGES[@]}")
+case "${1:-}" in
+  --tests) PACKAGES+=("${TEST_PACKAGES[@]}") ;;
+  "") ;;
+  *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do
