@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the application.
+# Installs what the application needs, builds it and its tools (not the
+# tests), and starts it.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
-echo "Building..."
-./scripts/build.sh
-if [ ! -x build/run/Pellavo2 ]; then
-  echo "Built the libraries and tools; the application window is not part of this build yet."
-  exit 0
-fi
+echo "Building the application..."
+./scripts/build.sh --app
 exec build/run/Pellavo2 "$@"

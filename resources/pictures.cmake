@@ -1,5 +1,5 @@
-# The ten pictures of the main window, beside the executable (drawn by
-# pictures/make-pictures.sh).
+# The pictures of the main window and of the about box, beside the
+# executable (drawn by pictures/make-pictures.sh).
 file(GLOB PICTURE_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/pictures/*.png)
 foreach(picture ${PICTURE_FILES})
   get_filename_component(name ${picture} NAME)

@@ -1,21 +1,42 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the application and the tests need.
+# Installs the Debian packages that are missing.
+#
+#   scripts/setup.sh          what the application and its tools need to be
+#                             built and to run (./run.sh)
+#   scripts/setup.sh --tests  that, and what the tests need (./test.sh)
+#   scripts/setup.sh --fuzz   that, and clang for the fuzz targets
+#
 # Packages already present are skipped, so a second run is quick.
 set -euo pipefail
 
-PACKAGES=(
+# Building and running the application and its tools.
+APP_PACKAGES=(
   build-essential cmake pkg-config gettext
-  libwxgtk3.2-dev libonig-dev libsecret-1-dev
+  libwxgtk3.2-dev libonig-dev libsecret-1-dev libssl-dev
+  curl libc-bin ffmpeg procps groff xdg-utils gnome-keyring
+  fonts-dejavu-core fonts-vlgothic
+)
+
+# The tests: the test framework, the fake site, the X server, the private
+# keyring session, screenshots, the memory checker and the browser.
+TEST_PACKAGES=(
   googletest libgtest-dev libgmock-dev
-  curl libc-bin ffmpeg procps python3 openssl libssl-dev groff
-  xvfb xauth xdg-utils dbus dbus-x11 gnome-keyring libglib2.0-bin
-  valgrind imagemagick fonts-dejavu-core chromium
+  python3 openssl
+  xvfb xauth dbus dbus-x11 libglib2.0-bin
+  valgrind imagemagick chromium
 )
 
 # The fuzz targets (./test.sh --fuzz): clang with its libFuzzer and
 # sanitizer runtimes. (The sanitizer run uses g++'s own runtimes.)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-PACKAGES+=("${FUZZ_PACKAGES[@]}")
+
+PACKAGES=("${APP_PACKAGES[@]}")
+case "${1:-}" in
+  --tests) PACKAGES+=("${TEST_PACKAGES[@]}") ;;
+  --fuzz) PACKAGES+=("${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}") ;;
+  "") ;;
+  *) echo "usage: $0 [--tests | --fuzz]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

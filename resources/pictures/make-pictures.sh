@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Draws the ten pictures of the main window with ImageMagick. The PNG files
-# are committed; run this again only to change them.
+# Draws the pictures of the run folder with ImageMagick: the ten of the main
+# window and the three of the about box. The PNG files are committed; run
+# this again only to change them.
 set -euo pipefail
 cd "$(dirname "$0")"
 FONT=DejaVu-Sans-Bold
@@ -20,6 +21,22 @@ logo() { # file width subtitle
 logo PellavoLogo.png 273 "downloader"
 logo PellavoPSPLogo.png 360 "for portable players"
 logo PellavoiPodLogo.png 340 "for pocket players"
+
+# The about box's logos, 128 x 128: the same band colours in a rounded
+# square, a large play mark, the name and the edition.
+square_logo() { # file edition
+  local file=$1 sub=$2 s=128
+  convert -size "${s}x${s}" gradient:'#1d3557-#2a9d8f' \
+    \( -size "${s}x${s}" xc:black -fill white -draw "roundrectangle 0,0 $((s-1)),$((s-1)) 20,20" \) \
+    -alpha off -compose CopyOpacity -composite -compose over \
+    -fill '#f4a261' -draw "polygon 44,20 44,68 86,44" \
+    -font "$FONT" -pointsize 20 -fill white -gravity North -annotate +0+78 "Strimora2" \
+    -font DejaVu-Sans -pointsize 11 -fill '#e9f5f3' -gravity North -annotate +0+104 "$sub" \
+    $STRIP "$file"
+}
+square_logo Pellavo128.png "downloader"
+square_logo PellavoiPod128.png "pocket players"
+square_logo PellavoPSP128.png "portable players"
 
 # Folder: a tab and a body.
 convert -size 22x18 xc:none -stroke '#8a6d1f' -strokewidth 1 \

@@ -12,7 +12,7 @@ public:
     enum class Status {
         Ok,           // done (for Remove: the entry is gone, or was never there)
         NotFound,     // Read only: the store answered and holds no entry
-        Unavailable,  // no store answered; nothing was read or written
+        Unavailable,  // no store answered, or it is locked; nothing was read or written
     };
 
     virtual ~CredentialStore() = default;
@@ -57,7 +57,9 @@ private:
 
 // The Secret Service through libsecret: schema "org.strimora2.Login" with the
 // attribute "site". Without a session bus it answers Unavailable at once and
-// never starts a bus or a keyring daemon of its own.
+// never starts a bus or a keyring daemon of its own. It never asks the user
+// to unlock the keyring: a locked entry or collection answers Unavailable,
+// as does a keyring that does not answer within a few seconds.
 class SecretCredentialStore : public CredentialStore {
 public:
     Status Read(const wxString& site, wxString* password) override;

@@ -7,25 +7,23 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 
+#include "core/CharacterReferences.h"
 #include "core/CurlCommon.h"
 #include "core/Events.h"
 #include "core/MainWindowHost.h"
 #include "core/OnigRegex.h"
 #include "core/SyncExecute.h"
 #include "core/TempFile.h"
+#include "core/WaitStatus.h"
 #include "core/Utf8Text.h"
 #include "engine/CurlDownloader.h"
 #include "engine/CurlHelpers.h"
 #include "engine/NicoAddress.h"
 #include "engine/ServerDefinedParam.h"
 #include "engine/SiteHosts.h"
+#include "engine/WatchUrl.h"
 
 namespace {
-
-wxString WatchUrl(const wxString& id)
-{
-    return "http://" + SiteHosts::Get().Nico + "/watch/" + id;
-}
 
 // The adult-content cookie and the channel host's confirmation page as
 // referer, for watch-page fetches.
@@ -48,14 +46,16 @@ wxString CurlDownloader::get_nicovideo_video_info(wxString videoId)
 {
     TempFile page("html");
     const int status =
-        RunRelayedFetch(SyncCurl() + DmmKey() + " -o " + Quoted(page.GetValue()) + " " + Quoted(WatchUrl(videoId)));
+        RunRelayedFetch(SyncCurl() + DmmKey() + " -o " + Quoted(page.GetValue()) + " " + Quoted(NicoWatchUrl(videoId)));
     if (status != 0) {
-        ShowExclamation(wxString::Format(_("Connection Failed. Check proxy. Try again: %d"), status));
+        ShowExclamation(wxString::Format(_("Connection Failed. Check proxy. Try again: %d"), ExitCodeOf(status)));
         return wxString();
     }
     wxString title = OnigRegGetMatch("<title>(.*?)</title>", ReadPageText(page), 1);
     const wxString& prefix = CurrentRules().NicoPrefix;
     if (!prefix.empty()) title.Replace(prefix, wxString());
+    // The page writes "&" as "&amp;": what is shown and named is the text.
+    title = DecodeCharacterReferences(title);
     postEvent(ID_CURL_DOWNLOAD_MESSAGE, title, MSG_TITLE);
     return ReplaceSafeVideoTitle(title);
 }
@@ -84,7 +84,7 @@ bool CurlDownloader::Nico_Login_download(wxString videoId, wxString mail, wxStri
 
     const wxString loginJar = Quoted(login.GetValue());
     RunDirect(SyncCurl() + " -L" + DmmKey() + " -b " + loginJar + " -c " + loginJar + " -o /dev/null " +
-              Quoted(WatchUrl(videoId)));
+              Quoted(NicoWatchUrl(videoId)));
     RunDirect(SyncCurl() + " -L -o " + Quoted(answer.GetValue()) + " -b " + loginJar + " -c " +
               Quoted(jar->GetValue()) + " " + Quoted(rules.NicoDlUrl + videoId));
     *reply = ReadPageText(answer);
@@ -120,7 +120,7 @@ wxString CurlDownloader::get_nicovideo_download_url(wxString videoId, wxString m
                             : (Nico_NoLogin_download(videoId, jar.get(), &reply) ||
                                Nico_Login_download(videoId, mail, password, jar.get(), &reply));
     if (!ok) {
-        if (host) host->AppendErrorList(WatchUrl(videoId));
+        if (host) host->AppendErrorList(NicoWatchUrl(videoId));
         return wxString();
     }
 

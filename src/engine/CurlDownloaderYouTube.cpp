@@ -6,6 +6,7 @@
 #include <wx/filefn.h>
 #include <wx/intl.h>
 
+#include "core/CharacterReferences.h"
 #include "core/CurlCommon.h"
 #include "core/Events.h"
 #include "core/MainWindowHost.h"
@@ -13,11 +14,13 @@
 #include "core/ProcLauncherBase.h"
 #include "core/SyncExecute.h"
 #include "core/TempFile.h"
+#include "core/WaitStatus.h"
 #include "core/Utf8Text.h"
 #include "engine/CurlDownloader.h"
 #include "engine/CurlHelpers.h"
 #include "engine/ServerDefinedParam.h"
 #include "engine/SiteHosts.h"
+#include "engine/WatchUrl.h"
 
 namespace {
 
@@ -26,11 +29,6 @@ bool isFirstYoutubeConfirm = true;
 
 constexpr int kLoginPauseMs = 250;
 constexpr int kNoHdPauseMs = 3000;
-
-wxString WatchUrl(const wxString& id)
-{
-    return "http://" + SiteHosts::Get().YouTube + "/watch?v=" + id;
-}
 
 wxString AccountsUrl(const wxString& pathAndQuery)
 {
@@ -132,7 +130,7 @@ LoginResult SignInAndConfirm(const wxString& id, const wxString& mail, const wxS
 
     // With YouTubeHD the watch page is read again for the offered format.
     if (quality == 2) {
-        RunRelayedFetch(SyncCurl() + " -L " + Quoted(WatchUrl(id) + "&fmt=" + fmt) + jarOpts + pageOpt);
+        RunRelayedFetch(SyncCurl() + " -L " + Quoted(YouTubeWatchUrl(id) + "&fmt=" + fmt) + jarOpts + pageOpt);
         result.hd = OnigRegGetMatch(rules.YoutubeHDPattern, ReadPageText(page), 1);
     }
     return result;
@@ -146,14 +144,16 @@ wxString CurlDownloader::get_youtube_video_info(wxString videoId)
     const wxString address = "http://" + SiteHosts::Get().YouTubeData + "/feeds/api/videos/" + videoId;
     const int status = RunRelayedFetch(SyncCurl() + " -o " + Quoted(feed.GetValue()) + " " + Quoted(address));
     if (status != 0) {
-        ShowExclamation(wxString::Format(_("Connection Failed. Check proxy. Try again: %d"), status));
+        ShowExclamation(wxString::Format(_("Connection Failed. Check proxy. Try again: %d"), ExitCodeOf(status)));
         return wxString();
     }
     wxString text;
     GetUTF8Text(feed.GetValue(), &text);
-    const wxString description = places_text(text, "<media:description type='plain'>", "</media:description>");
+    // The feed writes "&" as "&amp;": what is shown and named is the text.
+    const wxString description =
+        DecodeCharacterReferences(places_text(text, "<media:description type='plain'>", "</media:description>"));
     postEvent(ID_CURL_DOWNLOAD_MESSAGE, description, MSG_DESCRIPTION);
-    const wxString title = places_text(text, "<title type='text'>", "</title>");
+    const wxString title = DecodeCharacterReferences(places_text(text, "<title type='text'>", "</title>"));
     postEvent(ID_CURL_DOWNLOAD_MESSAGE, title, MSG_TITLE);
     return ReplaceSafeVideoTitle(title);
 }
@@ -168,7 +168,7 @@ wxString CurlDownloader::get_youtube_download_url(wxString videoId, wxString mai
     auto jar = std::make_unique<TempFile>("txt");
     TempFile page("html");
     const wxString fmt = quality == 2 ? "22" : quality == 3 ? "37" : "";
-    const wxString watch = WatchUrl(videoId);
+    const wxString watch = YouTubeWatchUrl(videoId);
 
     RunRelayedFetch(SyncCurl() + " -L " + Quoted(watch + "&fmt=" + fmt) + " -o " + Quoted(page.GetValue()));
     const wxString text = ReadPageText(page);

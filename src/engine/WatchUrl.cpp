@@ -1,7 +1,11 @@
 #include "engine/WatchUrl.h"
 
 #include "core/CurlCommon.h"
+#include "core/TextHelpers.h"
+#include "engine/CurlParam.h"
+#include "engine/DataEntry.h"
 #include "engine/SiteHosts.h"
+#include "engine/VideoDB.h"
 #include "engine/VideoId.h"
 
 namespace {
@@ -21,6 +25,33 @@ bool HostHolds(const wxString& url, const wxString& fragment)
 }
 
 }  // namespace
+
+wxString YouTubeWatchUrl(const wxString& id)
+{
+    return "http://" + SiteHosts::Get().YouTube + "/watch?v=" + URLEncode(id);
+}
+
+wxString NicoWatchUrl(const wxString& id)
+{
+    return "http://" + SiteHosts::Get().Nico + "/watch/" + URLEncode(id);
+}
+
+wxString SiteWatchUrl(int site, const wxString& id)
+{
+    if (site == CurlParam::SITE_YOUTUBE) return YouTubeWatchUrl(id);
+    if (site == CurlParam::SITE_NICONICO) return NicoWatchUrl(id);
+    return wxString();
+}
+
+wxArrayString MarkedWatchUrls(const VideoDB& store, int site)
+{
+    wxArrayString urls;
+    if (site != CurlParam::SITE_YOUTUBE && site != CurlParam::SITE_NICONICO) return urls;
+    for (const DataEntry* entry : store.retDataList) {
+        if (entry && entry->dl_flag && !entry->vid.empty()) urls.Add(SiteWatchUrl(site, entry->vid));
+    }
+    return urls;
+}
 
 bool IsWatchPageUrl(const wxString& url)
 {

@@ -1,11 +1,13 @@
 // Whole runs through the real main window against the fake site, with real
 // curl, the relay, real ffmpeg and the digest tool: the main road of the
 // Simple page, its variants (Stop, failures, batches, options, a hostile
-// title) and the HD check.
+// title, a title with character references) and the HD check.
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/notebook.h>
 #include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include "../gui/dialogs/DialogTestKit.h"
 #include "RunKit.h"
@@ -118,6 +120,11 @@ const Variant kVariants[] = {
      Variant::kNoStop, {"Clip_avb1.mp3", "Clip_avb4.mp3", "Clip_avjunkb3.tmp.mp4"},
      {"Clip_avb1.tmp.mp4", "Clip_avb4.tmp.mp4", "Clip_avjunkb3.mp3", "Clip_noneb2.tmp.mp4"},
      {"watch?v=noneb2", "Clip_avjunkb3.mp3"}},
+    // An item without a usable id ends the batch; the failure before it is
+    // still shown.
+    {"DownloadFailureEndsABatchWithItsList", 1, {"avc1", "nonec2", "0123456789abcdefg", "avc4"}, runkit::kMp3,
+     false, false, wxOK, {}, Variant::kNoStop, {"Clip_avc1.mp3"}, {"Clip_avc4.tmp.mp4", "Clip_avc4.mp3"},
+     {"watch?v=nonec2"}, false, "The error occurred by the Downloader."},
     {"ExistingOutputAnsweredNo", 0, {"avno1"}, runkit::kMp3, false, false, wxNO, {"Clip_avno1.mp3"},
      Variant::kNoStop, {"Clip_avno1.mp3", "Clip_avno1.tmp.mp4"}, {}, {}, false},
     {"DigestPhotoThroughSnap", 0, {"avd1"}, runkit::kMp3, true, false, wxOK, {}, Variant::kNoStop,
@@ -236,6 +243,24 @@ TEST_F(RunOrchestration, HostileTitleStaysAFileName)
     EXPECT_EQ(CodecOf(Out(mp3[0])), "mp3");
     for (const std::string& folder : {outDir, runDir.Path(), std::string(wxGetHomeDir().utf8_str())})
         for (const char* name : {"pwned", "pwned2"}) EXPECT_FALSE(testsupport::FileExists(folder + "/" + name));
+    EXPECT_TRUE(dialogs.errorLists.empty());
+}
+
+// The feed writes "Tom & Jerry" as "Tom &amp; Jerry": the window shows the
+// text and the file is named after it.
+TEST_F(RunOrchestration, TitleAndDescriptionReadAsText)
+{
+    frmMain* w = Open(Settings(runkit::kMp3));
+    DialogCatcher dialogs;
+    w->m_TextURL->ChangeValue(WatchUrl("avamp"));
+    Click(w->m_ButtonStart);
+    ASSERT_TRUE(WaitForIdle(kRunTimeoutMs));
+
+    EXPECT_EQ(w->m_StatusBar->GetStatusText(0), "Completed.");
+    EXPECT_TRUE(testsupport::FileExists(Out("Tom_&_Jerry.mp3")));
+    EXPECT_FALSE(testsupport::FileExists(Out("Tom_&amp;_Jerry.mp3")));
+    EXPECT_EQ(w->m_StaticTitle->GetLabelText(), "Tom & Jerry");
+    EXPECT_EQ(w->m_TextMovieInfo->GetValue(), "a < b");
     EXPECT_TRUE(dialogs.errorLists.empty());
 }
 

@@ -172,6 +172,7 @@ def make_certs(cert_dir):
     ca_key, ca_pem = os.path.join(cert_dir, "ca.key"), os.path.join(cert_dir, "ca.pem")
     key, csr, crt = (os.path.join(cert_dir, n) for n in ("server.key", "server.csr", "server.pem"))
     ext = os.path.join(cert_dir, "san.ext")
+    os.makedirs(cert_dir, exist_ok=True)
     if os.path.exists(crt):
         return crt, key
     run = lambda *a: subprocess.run(a, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

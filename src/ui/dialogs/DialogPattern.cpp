@@ -16,6 +16,16 @@ void FinishCreate(wxTopLevelWindow* window, Sizing sizing)
     window->Centre(wxBOTH);
 }
 
+void CloseOnEscape(wxDialog* dialog)
+{
+    dialog->Bind(wxEVT_CHAR_HOOK, [dialog](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers())
+            dialog->Close();
+        else
+            event.Skip();
+    });
+}
+
 wxBoxSizer* SetColumnSizer(wxWindow* window, ColumnFit fit)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);

@@ -41,7 +41,12 @@
 // emulates the affirmative (OK) button. A window whose close box must mean
 // Cancel gives CreateDialog an escape id: wxID_CANCEL when it has no Cancel
 // button (the modal loop then ends with wxID_CANCEL), or the id of its own
-// Cancel button.
+// Cancel button. Without a Cancel button wxWidgets would then ignore Escape,
+// so CreateDialog makes Escape close such a window as its close box does.
+//
+// Return in a one-line text field presses the window's default button
+// (wxButton::SetDefault); every form that has a closing button makes it the
+// default.
 //
 // Setting records hold flags as "1"/"0" and choice positions as decimal
 // text; IsFlagSet/FlagText and SelectPosition/PositionText convert them, so
@@ -78,9 +83,13 @@ struct Ending {
     wxWindowID escapeId = wxID_ANY;
 };
 
+// Escape sends the window a close request, exactly as its close box does.
+void CloseOnEscape(wxDialog* dialog);
+
 // The Create steps of dialog class X: BeginCreate, the wxDialog Create,
-// X::CreateControls, the escape id, FinishCreate. False, with no controls
-// made, when the wxDialog Create fails.
+// X::CreateControls, the escape id (and Escape as the close box when that id
+// is wxID_CANCEL and there is no Cancel button), FinishCreate. False, with
+// no controls made, when the wxDialog Create fails.
 template <class Dialog>
 bool CreateDialog(Dialog* dialog, const Ending& ending, wxWindow* parent, wxWindowID id,
                   const wxString& caption, const wxPoint& pos, const wxSize& size, long style)
@@ -90,6 +99,8 @@ bool CreateDialog(Dialog* dialog, const Ending& ending, wxWindow* parent, wxWind
         return false;
     dialog->CreateControls();
     dialog->SetEscapeId(ending.escapeId);
+    if (ending.escapeId == wxID_CANCEL && !dialog->FindWindow(wxID_CANCEL))
+        CloseOnEscape(dialog);
     FinishCreate(dialog, ending.sizing);
     return true;
 }

@@ -104,6 +104,8 @@ void LoginFormDialog::CreateControls()
                  wxALIGN_BOTTOM | wxALL, 5);
     buttons->Add(50, 5, 0, wxEXPAND | wxALL, 5);
     m_ButtonContinue = new wxButton(this, wxID_OK, _("Continue"));
+    // Return in a field continues.
+    m_ButtonContinue->SetDefault();
     buttons->Add(m_ButtonContinue, 0, wxALIGN_BOTTOM | wxALL, 5);
 }
 

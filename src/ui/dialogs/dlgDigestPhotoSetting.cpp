@@ -116,6 +116,7 @@ void dlgDigestPhotoSetting::CreateControls()
     m_ButtonReset = new wxButton(this, ID_BUTTON_RESET, _("&Reset"));
     buttons->Add(m_ButtonReset, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_ButtonClose = new wxButton(this, ID_BUTTON_CLOSE, _("&Close"));
+    m_ButtonClose->SetDefault();  // Return in a field closes the form
     buttons->Add(m_ButtonClose, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 }
 

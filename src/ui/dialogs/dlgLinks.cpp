@@ -4,13 +4,16 @@
 #include <wx/statbox.h>
 
 #include "core/Capabilities.h"
+#include "core/CharacterReferences.h"
 #include "core/MainWindowHost.h"
 #include "core/MessageBox.h"
 #include "core/OnigRegex.h"
 #include "core/TextHelpers.h"
 #include "engine/ServerDefinedParam.h"
 #include "engine/SiteHosts.h"
+#include "engine/WatchUrl.h"
 #include "ui/dialogs/DialogPattern.h"
+#include "ui/dialogs/GridColumnWidth.h"
 #include "ui/dialogs/dlgLinksFetcher.h"
 #include "ui/dialogs/dlgLinksRules.h"
 #include "ui/main/BrowserIntegration.h"
@@ -30,16 +33,6 @@ namespace {
 
 const char* const kTitlePattern = "<title>(.*?)</title>";
 const char* const kYouTubeTitlePrefix = "YouTube - ";
-
-wxString YouTubeWatchUrl(const wxString& id)
-{
-    return "http://" + SiteHosts::Get().YouTube + "/watch?v=" + URLEncode(id);
-}
-
-wxString NicoWatchUrl(const wxString& id)
-{
-    return "http://" + SiteHosts::Get().Nico + "/watch/" + URLEncode(id);
-}
 
 wxString YouTubeDetailsUrl(const wxString& devId, const wxString& id)
 {
@@ -209,7 +202,12 @@ void dlgLinks::CreateGrid()
         attr->SetAlignment(columns[col].horizontal, wxALIGN_CENTRE);
         grid->SetColAttr(col, attr);
     }
-    grid->SetColMinimalWidth(COL_MARK, 10);
+    // The narrow columns are as wide as their labels and contents need.
+    const int markWidth = FittingColumnWidth(grid, grid->GetColLabelValue(COL_MARK), {_("(*)")}, columns[COL_MARK].width);
+    grid->SetColSize(COL_MARK, markWidth);
+    grid->SetColMinimalWidth(COL_MARK, markWidth);
+    grid->SetColSize(COL_SITE, FittingColumnWidth(grid, grid->GetColLabelValue(COL_SITE), {"Y", "N", "-"},
+                                                  columns[COL_SITE].width));
 }
 
 bool dlgLinks::AddDownloadEntryLinks(const wxString& text)
@@ -359,7 +357,7 @@ void dlgLinks::GridShow(bool withTitles, wxString site, wxArrayString& ids, wxAr
         m_GridLinks->SetCellValue(row, COL_ID, listed[i]);
         for (int col : {COL_MARK, COL_SITE, COL_ID}) m_GridLinks->SetReadOnly(row, col);
         if (withTitles) {
-            m_GridLinks->SetCellValue(row, COL_TITLE, listedTitles[i]);
+            m_GridLinks->SetCellValue(row, COL_TITLE, DecodeCharacterReferences(listedTitles[i]));
             m_GridLinks->SetReadOnly(row, COL_TITLE);
         }
     }
@@ -383,7 +381,7 @@ void dlgLinks::GetTitlesFromWeb()
         wxString title = OnigRegGetMatch(kTitlePattern, LinksFetcher::FetchPageHead(url), 1);
         if (!nicoPrefix.empty()) title.Replace(nicoPrefix, wxEmptyString);
         title.Replace(kYouTubeTitlePrefix, wxEmptyString);
-        m_GridLinks->SetCellValue(row, COL_TITLE, title);
+        m_GridLinks->SetCellValue(row, COL_TITLE, DecodeCharacterReferences(title));
     }
 }
 

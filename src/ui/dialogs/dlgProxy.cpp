@@ -100,7 +100,9 @@ void dlgProxy::CreateControls()
         new wxCheckBox(m_BoxYouTubeHD, ID_CHECKBOX_YOUTUBE_HD_CHECK, _("Use YouTube HD Check"));
     m_SizerYouTubeHD->Add(m_CheckboxYouTubeHDCheck, 0, wxALL, 5);
 
-    m_SizerMain->Add(new wxButton(this, wxID_OK, _("Close")), 0, wxALIGN_RIGHT | wxALL, 5);
+    auto* close = new wxButton(this, wxID_OK, _("Close"));
+    close->SetDefault();  // Return in a field closes the form
+    m_SizerMain->Add(close, 0, wxALIGN_RIGHT | wxALL, 5);
 
     // The IE group takes no room; the HD group is shown.
     m_BoxIEToolbar->Show(false);

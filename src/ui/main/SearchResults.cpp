@@ -5,10 +5,6 @@
 #include <wx/combobox.h>
 #include <wx/datetime.h>
 
-#include "core/TextHelpers.h"
-#include "engine/CurlParam.h"
-#include "engine/SiteHosts.h"
-#include "engine/VideoDB.h"
 
 namespace {
 
@@ -46,24 +42,6 @@ int AutoSelectCount(int position, int viewLength)
                                                  : (static_cast<long long>(position - 10) * viewLength) / 100;
     if (count > viewLength) count = viewLength;
     return static_cast<int>(count);
-}
-
-wxString SearchResultWatchUrl(int site, const wxString& vid)
-{
-    // The id comes from a result page: encoded, it cannot change the address.
-    if (site == CurlParam::SITE_YOUTUBE) return "http://" + SiteHosts::Get().YouTube + "/watch?v=" + URLEncode(vid);
-    if (site == CurlParam::SITE_NICONICO) return "http://" + SiteHosts::Get().Nico + "/watch/" + URLEncode(vid);
-    return wxString();
-}
-
-wxArrayString MarkedWatchUrls(const VideoDB& store, int site)
-{
-    wxArrayString urls;
-    if (site != CurlParam::SITE_YOUTUBE && site != CurlParam::SITE_NICONICO) return urls;
-    for (const DataEntry* entry : store.retDataList) {
-        if (entry && entry->dl_flag && !entry->vid.empty()) urls.Add(SearchResultWatchUrl(site, entry->vid));
-    }
-    return urls;
 }
 
 void RememberSearchText(wxComboBox* combo, const wxString& text)

@@ -1,13 +1,12 @@
 #pragma once
-#include <wx/arrstr.h>
 #include <wx/string.h>
 
-class VideoDB;
 class wxComboBox;
 
 // The pieces of the search page that need no window: the texts of the
-// results grid, the number of results "Batch DL Select" marks, the watch
-// addresses of results and the keyword history of the search box.
+// results grid, the number of results "Batch DL Select" marks and the
+// keyword history of the search box. The watch addresses of results come
+// from engine/WatchUrl.
 
 // The view count of column "REF": above 999 the thousands followed by "K"
 // ("1000" gives "1K"), else the number; 64-bit, an empty text reads as 0.
@@ -20,14 +19,6 @@ wxString GridDateText(const wxString& pubdate);
 // marks: positions 0..10 fixed counts, above that percent (position - 10),
 // rounded down; never more than the view holds.
 int AutoSelectCount(int position, int viewLength);
-
-// The watch address of a result of site 1 (YouTube) or 2 (NicoNico-Douga);
-// empty for any other site.
-wxString SearchResultWatchUrl(int site, const wxString& vid);
-
-// The watch addresses of the marked results of the store's view, in view
-// order; what Rec Start queues on the search page. Empty for an unknown site.
-wxArrayString MarkedWatchUrls(const VideoDB& store, int site);
 
 // Moves a searched text to position 1 of the history: an item equal to it
 // (letter case ignored, "(Clean History)" at 0 never taken) goes, the text

@@ -18,6 +18,7 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
+#include "ui/dialogs/GridColumnWidth.h"
 #include "ui/main/frmMain.h"
 
 namespace {
@@ -340,7 +341,8 @@ void frmMain::AddSearchButton(wxWindow* page, wxSizer* row, wxWindowID id, const
     stack->Add(*button, 0, wxLEFT | wxRIGHT | wxTOP, 5);
     *mark = new wxGenericStaticBitmap(page, wxID_STATIC, wxNullBitmap, wxDefaultPosition, wxSize(0, 10),
                                       wxBORDER_SUNKEN);
-    stack->Add(*mark, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    // A hidden mark keeps its room, so the buttons stay where they are.
+    stack->Add(*mark, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxRESERVE_SPACE_EVEN_IF_HIDDEN, 5);
 }
 
 void frmMain::CreateOutputGroup()
@@ -439,9 +441,13 @@ void frmMain::SetUpResultGridColumns()
     m_GridResult->SetRowLabelSize(0);
     // Column 0 is narrower than the grid's usual lower bound.
     m_GridResult->SetColMinimalAcceptableWidth(10);
-    m_GridResult->SetColMinimalWidth(0, 10);
     for (int col = 0; col < static_cast<int>(WXSIZEOF(kColumns)); ++col)
         m_GridResult->SetColSize(col, kColumns[col].width);
+    // "DL" is as wide as its label and its mark "(*)" need, and no narrower.
+    const int markWidth = FittingColumnWidth(m_GridResult, m_GridResult->GetColLabelValue(0), {_("(*)")},
+                                             kColumns[0].width);
+    m_GridResult->SetColSize(0, markWidth);
+    m_GridResult->SetColMinimalWidth(0, markWidth);
     m_GridResult->ForceRefresh();
     while (m_GridResult->GetNumberRows() > 0) m_GridResult->DeleteRows(0, 1);
 }

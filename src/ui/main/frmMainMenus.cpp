@@ -25,6 +25,7 @@
 #include "core/Paths.h"
 #include "core/TempNames.h"
 #include "core/TextHelpers.h"
+#include "core/WaitStatus.h"
 #include "core/WatcherRegistry.h"
 #include "engine/ServerDefinedParam.h"
 #include "engine/UpdateFetch.h"
@@ -302,6 +303,6 @@ void frmMain::UpdateProc()
 
     const int status = UpdateFetch::ToFile(RulesURL, AddSep(DataDir()) + "rules.txt");
     if (status != 0)
-        ShowMessageBox(wxString::Format(_("Connection Failed. Check proxy. Try again: %d"), status), _("Message"),
-                       wxOK | wxICON_WARNING);
+        ShowMessageBox(wxString::Format(_("Connection Failed. Check proxy. Try again: %d"), ExitCodeOf(status)),
+                       _("Message"), wxOK | wxICON_WARNING);
 }

@@ -35,11 +35,10 @@
 #include "core/TextHelpers.h"
 #include "core/Utf8Text.h"
 #include "engine/CurlDownloader.h"
-#include "engine/DataEntry.h"
 #include "engine/ServerDefinedParam.h"
-#include "engine/SiteHosts.h"
 #include "engine/VideoDB.h"
 #include "engine/VideoId.h"
+#include "engine/WatchUrl.h"
 #include "ui/dialogs/dlgErrors.h"
 #include "ui/main/HDCheckProcess.h"
 #include "ui/main/SettingRecords.h"
@@ -51,10 +50,6 @@ namespace {
 const wxString kPlayerApp = "cores_macosx/gmplayer/MPlayer OSX.app";
 
 wxString FileNameOf(const wxString& path) { return wxFileName(path).GetFullName(); }
-
-wxString YouTubeWatchUrl(const wxString& id) { return "http://" + SiteHosts::Get().YouTube + "/watch?v=" + id; }
-
-wxString NicoWatchUrl(const wxString& id) { return "http://" + SiteHosts::Get().Nico + "/watch/" + id; }
 
 ConversionChain::DigestOptions DigestOptionsOf(const DigestParam& d)
 {
@@ -104,18 +99,22 @@ bool QueueHasMore(const frmMain& w)
     return w.m_Mode != CurlParam::DM_SIMPLE && w.m_QueueIndex < w.m_Queue.size();
 }
 
+// The failures of the run so far, in the error list window, when there are.
+void ShowErrorList(frmMain& w)
+{
+    if (w.m_ErrorList.IsEmpty()) return;
+    dlgErrors* dialog = new dlgErrors(nullptr, dlgErrors::ID_DLGERRORS, _("dlgErrors"), wxDefaultPosition,
+                                      wxSize(500, 400), wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX);
+    dialog->ShowErrors(w.m_ErrorList);
+    dialog->ShowModal();
+    dialog->Destroy();
+}
+
 // The end of a run: "Completed.", the failures listed, the controls back.
 void EndRun(frmMain& w)
 {
     w.ShowStatus(_("Completed."));
-    if (!w.m_ErrorList.IsEmpty()) {
-        dlgErrors* dialog = new dlgErrors(nullptr, dlgErrors::ID_DLGERRORS, _("dlgErrors"), wxDefaultPosition,
-                                          wxSize(500, 400),
-                                          wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX);
-        dialog->ShowErrors(w.m_ErrorList);
-        dialog->ShowModal();
-        dialog->Destroy();
-    }
+    ShowErrorList(w);
     w.EnableGUI(true);
 }
 
@@ -232,12 +231,7 @@ void frmMain::OnButtonStartClick(wxCommandEvent&)
             return;
         }
     } else {
-        for (const DataEntry* entry : m_VideoDB->retDataList) {
-            if (!entry->dl_flag) continue;
-            if (m_SearchSite == CurlParam::SITE_YOUTUBE) m_Queue.Add(YouTubeWatchUrl(entry->vid));
-            else if (m_SearchSite == CurlParam::SITE_NICONICO) m_Queue.Add(NicoWatchUrl(entry->vid));
-            else break;
-        }
+        m_Queue = MarkedWatchUrls(*m_VideoDB, m_SearchSite);
         if (m_Queue.IsEmpty()) {
             ShowMessageBox(_("No Contents for download."), _("Message"), wxOK | wxCENTRE, this);
             EnableGUI(true);
@@ -308,6 +302,9 @@ void frmMain::OnCurlDownloadComplete(wxCommandEvent& event)
 void frmMain::OnCurlDownloadError(wxCommandEvent&)
 {
     ShowStatus(_("The error occurred by the Downloader."));
+    // A batch or search run ends here: the failures of its earlier items
+    // are shown, not dropped.
+    if (m_Mode != CurlParam::DM_SIMPLE) ShowErrorList(*this);
     EnableGUI(true);
 }
 

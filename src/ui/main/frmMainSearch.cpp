@@ -18,10 +18,12 @@
 #include <wx/utils.h>
 
 #include "convert/ShowImageProcess.h"
+#include "core/CharacterReferences.h"
 #include "core/MessageBox.h"
 #include "engine/CurlDownloader.h"
 #include "engine/SearchKeywords.h"
 #include "engine/VideoDB.h"
+#include "engine/WatchUrl.h"
 #include "ui/dialogs/dlgKeywordSearching.h"
 #include "ui/main/SearchResults.h"
 #include "ui/main/SettingRecords.h"
@@ -52,7 +54,8 @@ wxString MarkText(int flag)
 }
 
 // Shows a site mark: a bar of the colour, width wide and kMarkHeight high;
-// width 0 hides it.
+// width 0 hides it. A hidden mark keeps its place in the layout but paints
+// nothing: a control of width 0 still paints a sliver of its last colour.
 void SetMark(wxGenericStaticBitmap* mark, int width, const wxColour& colour)
 {
     if (!mark) return;
@@ -67,9 +70,12 @@ void SetMark(wxGenericStaticBitmap* mark, int width, const wxColour& colour)
         mark->SetBackgroundColour(colour);
     } else {
         mark->SetBitmap(wxNullBitmap);
+        mark->SetBackgroundColour(wxNullColour);
     }
     mark->SetMinSize(wxSize(width, kMarkHeight));
     mark->SetSize(wxSize(width, kMarkHeight));
+    mark->Show(width > 0);
+    mark->Refresh();
 }
 
 // The bar under the active site's search button takes the button's width
@@ -191,7 +197,7 @@ void frmMain::OnCellLeftClick(wxGridEvent& event)
     const int row = event.GetRow();
     DataEntry* entry = EntryAt(m_VideoDB, row);
     if (!entry || row >= m_GridResult->GetNumberRows()) return;
-    const wxString url = SearchResultWatchUrl(m_SearchSite, entry->vid);
+    const wxString url = SiteWatchUrl(m_SearchSite, entry->vid);
     m_StatusBar->SetStatusText(url, 0);
 
     if (event.GetCol() == COL_DL) {
@@ -257,8 +263,9 @@ void frmMain::ViewSearchDataGrid()
         m_GridResult->SetCellValue(row, COL_DATE, GridDateText(entry.pubdate));
         m_GridResult->SetCellValue(row, COL_REF, CreateEtsuransuString(entry.refcounts));
         m_GridResult->SetCellValue(row, COL_SEC, entry.duration);
-        m_GridResult->SetCellValue(row, COL_TITLE, entry.title);
-        m_GridResult->SetCellValue(row, COL_DESC, entry.description);
+        // The store keeps what the site sent; the grid shows the text.
+        m_GridResult->SetCellValue(row, COL_TITLE, DecodeCharacterReferences(entry.title));
+        m_GridResult->SetCellValue(row, COL_DESC, DecodeCharacterReferences(entry.description));
     }
     // Every cell is read-only.
     m_GridResult->EnableEditing(false);
@@ -286,7 +293,7 @@ void frmMain::BrowserControl(int row)
 {
     DataEntry* entry = EntryAt(m_VideoDB, row);
     if (!entry) return;
-    wxString url = SearchResultWatchUrl(m_SearchSite, entry->vid);
+    wxString url = SiteWatchUrl(m_SearchSite, entry->vid);
     if (url.empty()) return;
     const int quality = m_ChoiceYouTubeQuality->GetSelection();
     if (m_SearchSite == CurlParam::SITE_YOUTUBE && quality >= 1 && quality <= 3) url += "&fmt=18";

@@ -97,8 +97,9 @@ void SavePassword(const char* site, const wxString& password, const wxString& ch
 void frmMain::TellOnceCredentialStoreUnavailable()
 {
     if (!Credentials().FirstUnavailableNotice()) return;
-    ShowMessageBox(_("No keyring answers: saved passwords are kept only until Strimora2 closes."), _("Message"),
-                   wxOK | wxICON_WARNING | wxCENTRE);
+    ShowMessageBox(_("The keyring is locked or does not answer: saved passwords cannot be read, and passwords "
+                     "entered now are kept only until Strimora2 closes."),
+                   _("Message"), wxOK | wxICON_WARNING | wxCENTRE);
 }
 
 void frmMain::ReadSettings()

@@ -13,7 +13,8 @@ The video id chooses the clip:
   other ids     a 2 s clip, 160x120, video and sound
 
 Clips are made once per server with ffmpeg, into a private temporary folder.
-Titles: see TITLES; other ids are called "Clip <id>".
+Titles: see TITLES; other ids are called "Clip <id>". The feed escapes "&" and
+"<" as a real feed does.
 """
 import atexit
 import shutil
@@ -28,6 +29,12 @@ DATA = r"data\.av\.localhost"
 
 TITLES = {
     "avhostile": "$(touch pwned) `touch pwned2` \"q\" 'a'; x & y",
+    "avamp": "Tom & Jerry",
+}
+# Descriptions: see DESCRIPTIONS; other ids have DESCRIPTION.
+DESCRIPTION = "A clip for the tests"
+DESCRIPTIONS = {
+    "avamp": "a < b",
 }
 
 _clips = {}
@@ -73,8 +80,8 @@ def feed(req):
     body = ("<?xml version='1.0' encoding='UTF-8'?>\n"
             "<entry xmlns='http://www.w3.org/2005/Atom' xmlns:media='http://search.yahoo.com/mrss/'>"
             "<title type='text'>%s</title>"
-            "<media:group><media:description type='plain'>A clip for the tests</media:description></media:group>"
-            "</entry>\n" % escape(title_of(video_id)))
+            "<media:group><media:description type='plain'>%s</media:description></media:group>"
+            "</entry>\n" % (escape(title_of(video_id)), escape(DESCRIPTIONS.get(video_id, DESCRIPTION))))
     return Response(200, body, "application/atom+xml; charset=UTF-8")
 
 

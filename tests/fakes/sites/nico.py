@@ -45,6 +45,7 @@ TITLES = {
     "sm9": "Nico Video",
     "sm2pre": "A" + PREFIX + "B",
     "sm3sym": "a/b: c?",
+    "sm4ref": "Tom &amp; Jerry &#39;&#xZZ;",
 }
 
 

@@ -18,7 +18,8 @@ The video id chooses what the site does:
                "cut..."    the connection drops halfway
                "big1g"     1 GiB of zero bytes (benchmark)
                other ids   MEDIA_SIZE bytes of media(id)
-  feed titles  see TITLES; unknown ids get a feed without a title
+  feed titles  see TITLES (written as the feed holds them, references
+               included) and DESCRIPTIONS; unknown ids get a feed without a title
 
 The media answer checks the token; a wrong one gets a 403 page.
 """
@@ -54,8 +55,12 @@ TITLES = {
     "tlf": "line\nfeed",
     "tja": "\u52d5" * 300,
     "tempty": "",
+    "tref": "Tom &amp; Jerry &lt;3 &#x3042;&#12354; &#0;",
 }
 DESCRIPTION = "About this video"
+DESCRIPTIONS = {
+    "tref": "a &lt; b &amp;amp; c",
+}
 
 _big = None
 
@@ -159,7 +164,7 @@ def feed(req):
             "<id>http://data.yt.localhost/feeds/api/videos/%s</id>"
             "<title type='text'>%s</title>"
             "<media:group><media:description type='plain'>%s</media:description></media:group>"
-            "</entry>\n" % (video_id, TITLES[video_id], DESCRIPTION))
+            "</entry>\n" % (video_id, TITLES[video_id], DESCRIPTIONS.get(video_id, DESCRIPTION)))
     return Response(200, body, "application/atom+xml; charset=UTF-8")
 
 

@@ -9,7 +9,9 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/dialog.h>
+#include <wx/grid.h>
 #include <wx/log.h>
 
 #include "TestSupport.h"
@@ -46,6 +48,17 @@ private:
     wxLog* m_old;
     int m_count = 0;
 };
+
+// True when the grid column is wide enough to show the text whole: as its
+// label (in the label font, drawn 2 pixels inside the column) or as a cell
+// (in the cell font, drawn 1 pixel inside).
+inline bool ColumnShowsWhole(wxGrid* grid, int col, const wxString& text, bool asLabel)
+{
+    wxClientDC dc(grid);
+    dc.SetFont(asLabel ? grid->GetLabelFont() : grid->GetDefaultCellFont());
+    const int inset = asLabel ? 2 : 1;
+    return dc.GetTextExtent(text).GetWidth() + 2 * inset <= grid->GetColSize(col);
+}
 
 // The folder screenshots go to: $STRIMORA_SCREENSHOT_DIR, else
 // "screenshots" beside the run folder.

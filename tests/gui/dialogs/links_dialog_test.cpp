@@ -152,6 +152,11 @@ TEST_F(LinksDialog, StartsEmptyWithTheLayoutsControls)
     EXPECT_EQ(Grid()->GetNumberCols(), 4);
     EXPECT_EQ(Hits(), "0 Hits");
     EXPECT_EQ(Grid()->GetColLabelValue(2), "Movie ID");
+    // The narrow columns show their labels and contents whole.
+    EXPECT_TRUE(dialogtest::ColumnShowsWhole(Grid(), 0, "DL", true));
+    EXPECT_TRUE(dialogtest::ColumnShowsWhole(Grid(), 0, "(*)", false));
+    EXPECT_TRUE(dialogtest::ColumnShowsWhole(Grid(), 1, "Site", true));
+    for (const char* site : {"Y", "N", "-"}) EXPECT_TRUE(dialogtest::ColumnShowsWhole(Grid(), 1, site, false));
     EXPECT_EQ(m_dialog->m_ButtonAddToList->GetId(), wxID_OK);
     EXPECT_EQ(m_dialog->m_ButtonLinksCancel->GetId(), wxID_CANCEL);
     EXPECT_EQ(m_dialog->m_ButtonSelectAll->GetId(), wxID_SELECTALL);
@@ -200,6 +205,12 @@ TEST_F(LinksDialog, ModeOneSwapsTheCaptures)
     EXPECT_EQ(Rows(), 0);
     m_dialog->GridUpdateVidTitle(text, site, mode, patterns);
     EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Y x1 first", "Y x2 second"}));
+
+    // A page's titles read as text.
+    m_dialog->OnButtonUpdateClick(update);
+    text = "<a id='x3'>Tom &amp; Jerry &#x3042;</a>";
+    m_dialog->GridUpdateVidTitle(text, site, mode, patterns);
+    EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Y x3 Tom & Jerry \xe3\x81\x82"}));
 }
 
 // Every "-1" line of the file contributes with its own site; the label shows

@@ -1,8 +1,11 @@
 // The keyword-search progress box, the error list and the about box.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/statbmp.h>
 
 #include "DialogTestKit.h"
 #include "TestSupport.h"
@@ -54,14 +57,6 @@ wxArrayString Entries(std::initializer_list<wxString> entries)
     wxArrayString list;
     for (const wxString& e : entries) list.Add(e);
     return list;
-}
-
-// A small PNG for the logo files.
-void WriteLogo(const std::string& path)
-{
-    wxImage logo(16, 16);
-    logo.SetRGB(wxRect(0, 0, 16, 16), 200, 30, 30);
-    ASSERT_TRUE(logo.SaveFile(path, wxBITMAP_TYPE_PNG));
 }
 
 }  // namespace
@@ -165,8 +160,8 @@ TEST(ErrorList, CloseEndsTheModalLoop)
 
 TEST(AboutBox, ShowsVersionAndBuild)
 {
+    // The logos are the ones the build ships into the run folder.
     testsupport::ScopedRunDir run;
-    WriteLogo(run.File("Pellavo128.png"));
     AppVersion version(1, 3, 3);
     version.SetBuildString("001");
     auto* about = new dlgAbout(nullptr, &version, 10012, _("Strimora2"), wxDefaultPosition,
@@ -175,7 +170,10 @@ TEST(AboutBox, ShowsVersionAndBuild)
     EXPECT_EQ(about->m_StaticProduct->GetLabelText(), "Strimora2  Ver.");
     EXPECT_EQ(about->m_AppVersion, &version);
     EXPECT_EQ(about->GetSize(), wxSize(470, 270));
-    EXPECT_TRUE(about->m_BitmapLogo->GetBitmap().IsOk());
+    for (wxStaticBitmap* logo : {about->m_BitmapLogo, about->m_BitmapLogoiPod, about->m_BitmapLogoPSP}) {
+        ASSERT_TRUE(logo->GetBitmap().IsOk());
+        EXPECT_EQ(logo->GetBitmap().GetSize(), wxSize(128, 128));
+    }
     EXPECT_TRUE(about->m_BitmapLogo->IsShown());
     EXPECT_FALSE(about->m_BitmapLogoiPod->IsShown());
     EXPECT_FALSE(about->m_BitmapLogoPSP->IsShown());
@@ -192,6 +190,9 @@ TEST(AboutBox, ShowsVersionAndBuild)
 TEST(AboutBox, MissingOrBrokenLogoIsQuietlyEmpty)
 {
     testsupport::ScopedRunDir run;
+    // The run folder's links to the shipped logos go: one missing, one broken.
+    unlink(run.File("Pellavo128.png").c_str());
+    unlink(run.File("PellavoiPod128.png").c_str());
     testsupport::WriteFile(run.File("PellavoiPod128.png"), "not a picture");
     dialogtest::LogCounter log;
     AppVersion version(1, 3, 3);

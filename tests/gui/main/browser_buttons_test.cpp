@@ -244,7 +244,12 @@ TEST_F(MainWindowBrowser, LinksFromPageShowsTheDialogOnThePageUrl)
         EXPECT_EQ(seen.utf8_string(), url);
         EXPECT_TRUE(dropAccepted);
         EXPECT_EQ(afterDrop, dropped);
-        RunLoopFor(20);
-        EXPECT_EQ(wxWindow::FindWindowById(dlgLinks::ID_DLGLINKS), nullptr);
+        // The dialog goes at idle time; the next case must not find it.
+        EXPECT_TRUE(testsupport::RunLoopUntil(
+            [] {
+                wxTheApp->ProcessIdle();
+                return wxWindow::FindWindowById(dlgLinks::ID_DLGLINKS) == nullptr;
+            },
+            10000));
     }
 }

@@ -19,6 +19,7 @@
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
 
+#include "../dialogs/DialogTestKit.h"
 #include "MainWindowKit.h"
 #include "core/SyncExecute.h"
 
@@ -209,10 +210,12 @@ TEST_F(MainWindowLayout, GridIsEmptyWithSixLabelledColumns)
     ASSERT_EQ(grid->GetNumberCols(), 6);
     const char* labels[] = {"DL", "Date", "REF", "SEC", "Movie Title", "Movie DESC"};
     const int widths[] = {10, 80, 60, 60, 500, 1500};
-    for (int col = 0; col < 6; ++col) {
-        EXPECT_EQ(grid->GetColLabelValue(col), labels[col]);
-        EXPECT_EQ(grid->GetColSize(col), widths[col]);
-    }
+    for (int col = 1; col < 6; ++col) EXPECT_EQ(grid->GetColSize(col), widths[col]);
+    for (int col = 0; col < 6; ++col) EXPECT_EQ(grid->GetColLabelValue(col), labels[col]);
+    // "DL" is measured: its label and its mark "(*)" show whole.
+    EXPECT_TRUE(dialogtest::ColumnShowsWhole(grid, 0, "DL", true));
+    EXPECT_TRUE(dialogtest::ColumnShowsWhole(grid, 0, "(*)", false));
+    EXPECT_GE(grid->GetColSize(0), widths[0]);
     EXPECT_EQ(grid->GetRowLabelSize(), 0);
     EXPECT_EQ(grid->GetColLabelSize(), 24);
     EXPECT_EQ(grid->GetDefaultRowSize(), 20);

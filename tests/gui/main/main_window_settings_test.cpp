@@ -9,6 +9,7 @@
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
 
+#include "KeyringSession.h"
 #include "MainWindowKit.h"
 #include "core/CurlCommon.h"
 #include "ui/main/SettingRecords.h"
@@ -329,6 +330,35 @@ TEST_F(MainWindowSettings, UnreadableKeyringNeverLosesTheStoredEntry)
     keyring->SetAvailable(true);
     CloseWindow();
     EXPECT_EQ(keyring->Entries().at(CredentialSites::Niconico), "kept");
+}
+
+// The real keyring, locked: the saved password cannot be read, the user is
+// told once, and the entry is still there after the window closes.
+TEST_F(MainWindowSettings, LockedKeyringIsToldOnceAndKeepsItsEntry)
+{
+    if (!testsupport::InsideKeyringSession()) {
+        EXPECT_TRUE(testsupport::PassesInKeyringSession());
+        return;
+    }
+    SetCredentialStore(std::make_unique<SecretCredentialStore>());
+    ASSERT_EQ(Credentials().Write(CredentialSites::Niconico, "saved"), CredentialStore::Status::Ok);
+    ASSERT_EQ(Credentials().Write(CredentialSites::YouTube, "saved too"), CredentialStore::Status::Ok);
+    ASSERT_TRUE(testsupport::LockKeyring());
+    WriteSettingsFile({{"VistaMail", "nico@example.com"}, {"YoutubeMail", "yt@example.com"}});
+
+    frmMain* w = OpenWindow();
+    EXPECT_EQ(w->m_NicoLoginParam->Pass, "");
+    EXPECT_EQ(w->m_YoutubeLoginParam->Pass, "");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].message.Contains("locked")) << boxes.shown[0].message;
+    CloseWindow();
+
+    // Still there, in the locked part of the keyring: nothing cleared it.
+    wxString out, err;
+    SyncExecute("gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets "
+                "--method org.freedesktop.Secret.Service.SearchItems \"{'site': 'niconico'}\"",
+                &out, &err);
+    EXPECT_TRUE(out.Contains("/org/freedesktop/secrets/collection/login/")) << out << err;
 }
 
 }  // namespace

@@ -85,8 +85,7 @@ TEST_F(StartupFiles, CatalogTurnsCaptionIdsIntoWords)
     EXPECT_EQ(wxGetTranslation("dlgErrors"), "Errors");
     EXPECT_EQ(wxGetTranslation("dlgLinks"), "Add links from page");
     EXPECT_EQ(wxGetTranslation("Strimora2"), "Strimora2");
-    EXPECT_EQ(wxGetTranslation("Connection Failed. Check proxy. Try again: %d"),
-              "Connection Failed. Check proxy. Try again: %d");
+    EXPECT_EQ(wxGetTranslation("Please wait"), "Please wait");
     EXPECT_TRUE(AppStartup::CharacterTypeIsUtf8());
 }
 

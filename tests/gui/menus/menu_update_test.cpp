@@ -144,8 +144,8 @@ TEST_F(MenuUpdate, UnreachableServerShowsTheStatusAndNoDialog)
 
     EXPECT_EQ(seen.count, 0);
     ASSERT_EQ(boxes.shown.size(), 1u);
-    // curl's "could not connect" (7), as the raw wait status.
-    EXPECT_EQ(boxes.shown[0].message, "Connection Failed. Check proxy. Try again: 1792");
+    // curl's exit code: "could not connect" (7), not the wait status 1792.
+    EXPECT_EQ(boxes.shown[0].message, "Connection Failed. Check proxy. Try again: 7");
     EXPECT_EQ(boxes.shown[0].caption, "Message");
     EXPECT_TRUE(boxes.shown[0].style & wxICON_WARNING);
     EXPECT_EQ(Rules(), kOldRules);
@@ -175,8 +175,8 @@ TEST_F(MenuUpdate, RulesThatFailToArriveLeaveTheOldFile)
         const char* message;
     };
     const Case cases[] = {
-        {"update-norules.localhost", "Connection Failed. Check proxy. Try again: 5632"},   // 404: curl 22
-        {"update-cutrules.localhost", "Connection Failed. Check proxy. Try again: 4608"},  // cut off: curl 18
+        {"update-norules.localhost", "Connection Failed. Check proxy. Try again: 22"},   // 404
+        {"update-cutrules.localhost", "Connection Failed. Check proxy. Try again: 18"},  // cut off
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.host);

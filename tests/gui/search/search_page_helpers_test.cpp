@@ -1,15 +1,11 @@
-// The search page's texts, counts, watch addresses and keyword history.
+// The search page's texts, counts and keyword history.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 #include <wx/combobox.h>
 #include <wx/frame.h>
 
-#include "engine/CurlParam.h"
-#include "engine/SiteHosts.h"
-#include "engine/VideoDB.h"
 #include "ui/main/SearchResults.h"
 
 TEST(SearchPageTexts, ViewCount)
@@ -47,49 +43,6 @@ TEST(SearchPageTexts, AutoSelectCounts)
     };
     for (const Case& c : cases)
         EXPECT_EQ(AutoSelectCount(c.position, c.length), c.marked) << c.position << " of " << c.length;
-}
-
-class SearchPageStore : public ::testing::Test {
-protected:
-    SearchPageStore()
-    {
-        SiteHosts hosts = SiteHosts::Defaults();
-        hosts.YouTube = "yt.test:1";
-        hosts.Nico = "nico.test:2";
-        SiteHosts::Set(hosts);
-    }
-    ~SearchPageStore() override { SiteHosts::Set(SiteHosts::Defaults()); }
-
-    void Add(const wxString& id, int flag)
-    {
-        auto* entry = new DataEntry;
-        entry->vid = id;
-        entry->dl_flag = flag;
-        entry->keyword_mask = 1;
-        m_store.AddEntry(entry);
-    }
-
-    VideoDB m_store;
-};
-
-TEST_F(SearchPageStore, WatchUrlsOfMarkedResultsInViewOrder)
-{
-    Add("b1", 1);
-    Add("a2", 0);
-    Add("c3", 1);
-    m_store.HashMap2List(0, 1);
-    m_store.SortResultList(9);  // titles ascending: all equal, order kept
-    EXPECT_EQ(SearchResultWatchUrl(CurlParam::SITE_YOUTUBE, "x_-1"), "http://yt.test:1/watch?v=x_-1");
-    EXPECT_EQ(SearchResultWatchUrl(CurlParam::SITE_NICONICO, "sm9"), "http://nico.test:2/watch/sm9");
-    EXPECT_EQ(SearchResultWatchUrl(0, "sm9"), "");
-    // An id from a page cannot add to the address.
-    EXPECT_EQ(SearchResultWatchUrl(CurlParam::SITE_YOUTUBE, "a&b c"), "http://yt.test:1/watch?v=a%26b+c");
-
-    const wxArrayString yt = MarkedWatchUrls(m_store, CurlParam::SITE_YOUTUBE);
-    EXPECT_EQ(std::vector<wxString>(yt.begin(), yt.end()),
-              (std::vector<wxString>{"http://yt.test:1/watch?v=b1", "http://yt.test:1/watch?v=c3"}));
-    EXPECT_EQ(MarkedWatchUrls(m_store, CurlParam::SITE_NICONICO)[1], "http://nico.test:2/watch/c3");
-    EXPECT_TRUE(MarkedWatchUrls(m_store, 3).IsEmpty());
 }
 
 TEST(SearchPageHistory, SearchedTextMovesToTheTop)

@@ -273,8 +273,11 @@ TEST_F(SearchPage, CtrlClickCopiesTheRowAndAClickShowsTheThumbnail)
     EXPECT_EQ(window->m_StatusBar->GetStatusText(0), url);
     EXPECT_EQ(window->m_GridResult->GetSelectedRows().size(), 1u);
 
+    // The copy holds the texts as the grid shows them: "&amp;" read as "&";
+    // the store keeps what the site sent.
     ClickCell(0, 2, true);
-    EXPECT_EQ(ClipboardText(), "\"" + url + "\",\"09/05/12\",\"3000000K\",\"185\",\"Fish &amp; Chips\",\"All about fish\"");
+    EXPECT_EQ(ClipboardText(), "\"" + url + "\",\"09/05/12\",\"3000000K\",\"185\",\"Fish & Chips\",\"All about fish\"");
+    EXPECT_EQ(window->m_VideoDB->retDataList[0]->title, "Fish &amp; Chips");
 
     // The thumbnail (a 40x30 red picture) arrives in the preview.
     EXPECT_TRUE(RunLoopUntil([&] { return window->m_BitmapThumbnail->GetBitmap().IsOk(); }, kWaitMs));
@@ -333,6 +336,74 @@ TEST_F(SearchPage, NicoSearchTakesTheWholeTextAsOneKeyword)
     EXPECT_EQ(Cell(0, 2), "100K");
     ClickCell(0, 4, false, wxEVT_GRID_CELL_LEFT_DCLICK);
     EXPECT_EQ(window->m_TextURL->GetValue(), Http("www.nico.localhost") + "/watch/sm0");
+}
+
+// What the screen shows of the window, as a picture; empty when it could
+// not be taken.
+wxImage WindowShot(wxWindow* window)
+{
+    const std::string path = dialogtest::SaveScreenshot(window, "search-marks-probe");
+    wxLogNull quiet;
+    wxImage shot;
+    if (!path.empty()) shot.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+    return shot;
+}
+
+// The pixels of either site colour in the band under a search button of
+// the window, where its site mark stands.
+int MarkPixelsUnder(const wxImage& shot, wxWindow* window, wxWindow* button, const wxColour& colour)
+{
+    const wxRect r = button->GetScreenRect();
+    const wxPoint origin = window->GetScreenPosition();
+    wxRect band(r.x - origin.x, r.GetBottom() + 1 - origin.y, r.width, 16);
+    band.Intersect(wxRect(0, 0, shot.GetWidth(), shot.GetHeight()));
+    int count = 0;
+    for (int y = band.GetTop(); y <= band.GetBottom(); ++y)
+        for (int x = band.GetLeft(); x <= band.GetRight(); ++x)
+            if (shot.GetRed(x, y) == colour.Red() && shot.GetGreen(x, y) == colour.Green() &&
+                shot.GetBlue(x, y) == colour.Blue())
+                ++count;
+    return count;
+}
+
+// After a search exactly one mark shows, the searched site's, whichever
+// site was searched before.
+TEST_F(SearchPage, OneSiteMarkShowsAfterEachSearch)
+{
+    const wxColour red(255, 0, 0), green(0, 255, 0);
+    window->Show();
+    for (bool nicoFirst : {true, false}) {
+        SCOPED_TRACE(nicoFirst ? "NicoNico-Douga first" : "YouTube first");
+        for (bool nico : {nicoFirst, !nicoFirst}) {
+            Search(nico ? window->m_ButtonSearchNico : window->m_ButtonSearchYouTube, "red");
+            ASSERT_EQ(window->m_SearchSite, nico ? CurlParam::SITE_NICONICO : CurlParam::SITE_YOUTUBE);
+            wxButton* active = nico ? window->m_ButtonSearchNico : window->m_ButtonSearchYouTube;
+            wxButton* other = nico ? window->m_ButtonSearchYouTube : window->m_ButtonSearchNico;
+            wxGenericStaticBitmap* activeMark =
+                nico ? window->m_BitmapSearchNicoMark : window->m_BitmapSearchYouTubeMark;
+            wxGenericStaticBitmap* otherMark = nico ? window->m_BitmapSearchYouTubeMark : window->m_BitmapSearchNicoMark;
+            EXPECT_TRUE(activeMark->IsShown());
+            EXPECT_FALSE(otherMark->IsShown());
+            EXPECT_EQ(activeMark->GetSize().GetWidth(), active->GetSize().GetWidth());
+            // What the screen shows once it is painted: a bar of the site's
+            // colour under the searched button, neither colour under the other.
+            const int full = active->GetSize().GetWidth() * 4;
+            int activeBar = 0, otherBar = 0;
+            RunLoopUntil(
+                [&] {
+                    const wxImage shot = WindowShot(window);
+                    if (!shot.IsOk()) return false;
+                    activeBar = MarkPixelsUnder(shot, window, active, nico ? green : red);
+                    otherBar = MarkPixelsUnder(shot, window, other, red) + MarkPixelsUnder(shot, window, other, green);
+                    return activeBar > full && otherBar == 0;
+                },
+                kWaitMs);
+            EXPECT_GT(activeBar, full);
+            EXPECT_EQ(otherBar, 0);
+        }
+        ASSERT_FALSE(dialogtest::SaveScreenshot(window, nicoFirst ? "search-marks-youtube" : "search-marks-nico")
+                         .empty());
+    }
 }
 
 TEST_F(SearchPage, BlankTextIsNoSearch)
@@ -438,6 +509,45 @@ TEST_F(SearchPage, RecStartDownloadsTheMarkedResults)
     for (const wxString& list : errorLists.shown) ADD_FAILURE() << "error list: " << list;
     EXPECT_FALSE(testsupport::FileExists(out + "/v001.flv"));
     EXPECT_EQ(site.RequestsMatching({"media.yt.localhost", "video_id=v00"}).size(), 3u);
+}
+
+// A stored result whose id holds "&" is queued whole, encoded: the run never
+// downloads the shorter id the text starts with, on either site.
+TEST_F(SearchPage, RecStartQueuesAStoredIdWhole)
+{
+    struct Case {
+        const char* siteWord;
+        const char* id;
+        const char* host;
+        const char* watchPath;
+        const char* shorterId;
+    };
+    const Case cases[] = {
+        {"youtube", "v003&x=1", "www.yt.localhost", "/watch?v=v003%26x%3D1", "v003"},
+        {"niconico", "sm3&x=1", "www.nico.localhost", "/watch/sm3%26x%3D1", "sm3"},
+    };
+    ErrorListCatcher errorLists;
+    const std::string out = runDir.File("out");
+    ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.siteWord);
+        CloseWindow();
+        testsupport::WriteFile(runDir.File("data/search-utf8.csv"),
+                               std::string(c.siteWord) + "\n\"" + c.id +
+                                   "\",\"Stored\",\"1262304000\",\"10\",\"10\",\"\",\"1\",\"1\"\n");
+        OpenWindow();
+        window->m_NoteMain->ChangeSelection(2);
+        ASSERT_EQ(Rows(), 1);
+        ASSERT_EQ(Cell(0, 0), "(*)");
+        window->m_TextOutputFolder->SetValue(wxString::FromUTF8(out));
+
+        dialogtest::Click(window->m_ButtonStart);
+        EXPECT_TRUE(RunLoopUntil([&] { return window->m_ButtonStart->IsEnabled(); }, kWaitMs));
+        ASSERT_EQ(window->m_Queue.GetCount(), 1u);
+        EXPECT_EQ(window->m_Queue[0], Http(c.host) + c.watchPath);
+        EXPECT_TRUE(site.RequestsMatching({c.shorterId}).empty()) << "another video was fetched";
+        EXPECT_EQ(window->m_StatusBar->GetStatusText(0), "The error occurred by the Downloader.");
+    }
 }
 
 TEST(SearchPageMemory, ClicksAndCloseDuringASearchAreCleanUnderValgrind)

@@ -1,18 +1,14 @@
 // The credential store: the in-memory store, the keyring store without a
 // session bus, and the real Secret Service (gnome-keyring under its own
-// dbus-run-session).
+// dbus-run-session: stored, locked and silent).
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
+#include <csignal>
 #include <cstdlib>
 
+#include "KeyringSession.h"
 #include "TestSupport.h"
 #include "core/CredentialStore.h"
-#include "core/ShellQuote.h"
-#include "core/SyncExecute.h"
 
 namespace {
 
@@ -72,20 +68,14 @@ TEST(SecretCredentialStore, WithoutSessionBusIsUnavailable)
     testsupport::RemoveTree(runtime);
 }
 
-wxString ThisProgram()
+// The real keyring: entries stored, read back whole and cleared, each site
+// on its own.
+TEST(KeyringIntegration, StoresReadsAndClears)
 {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    return n > 0 ? wxString::FromUTF8(buf, static_cast<size_t>(n)) : wxString();
-}
-
-constexpr const char* kInsideSession = "STRIMORA_KEYRING_SESSION";
-
-// Runs inside the private session that KeyringIntegration.StoresReadsAndClears
-// starts; skipped on its own.
-TEST(KeyringIntegration, InsideSession)
-{
-    if (!getenv(kInsideSession)) GTEST_SKIP() << "runs only inside the private keyring session";
+    if (!testsupport::InsideKeyringSession()) {
+        EXPECT_TRUE(testsupport::PassesInKeyringSession());
+        return;
+    }
     ASSERT_TRUE(SecretCredentialStore::SessionBusKnown());
     SecretCredentialStore store;
     const wxString hostile = wxString::FromUTF8("p&a+s%s w=\xc3\xbc\"'$(x)");
@@ -105,29 +95,46 @@ TEST(KeyringIntegration, InsideSession)
     EXPECT_EQ(password, "nico-pass");
 }
 
-// gnome-keyring, unlocked with an empty password, on a session bus of its
-// own that ends with the test; the bus and the daemon end with it.
-TEST(KeyringIntegration, StoresReadsAndClears)
+// A locked keyring is not available: its entry is neither taken as missing
+// nor unlocked with a prompt (which would wait for an answer), and nothing
+// is written into it.
+TEST(KeyringIntegration, LockedKeyringIsUnavailableWithoutAPrompt)
 {
-    if (getenv(kInsideSession)) GTEST_SKIP() << "the outer half";
-    std::string runtime = testsupport::MakeTempDir("strimora-runtime-");
-    chmod(runtime.c_str(), 0700);
-    wxString self = ThisProgram();
-    // An empty line is the empty password; the inner run is bounded so that
-    // a keyring that asks for a prompt cannot hold the session open.
-    wxString script =
-        "printf '\\n' | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; "
-        "gdbus wait --session --timeout 20 org.freedesktop.secrets && "
-        "exec timeout 60 \"$0\" --gtest_filter=KeyringIntegration.InsideSession";
-    wxString command = wxString::Format("XDG_RUNTIME_DIR=%s %s=1 dbus-run-session -- sh -c %s %s",
-                                        QuoteSingle(wxString::FromUTF8(runtime)), kInsideSession,
-                                        QuoteSingle(script), QuoteSingle(self));
-    wxString out, err;
-    int status = SyncExecute(command, &out, &err);
-    EXPECT_EQ(status, 0) << out << err;
-    EXPECT_NE(out.Find("[  PASSED  ] 1 test"), wxNOT_FOUND) << out << err;
-    EXPECT_EQ(out.Find("SKIPPED"), wxNOT_FOUND) << out;
-    testsupport::RemoveTree(runtime);
+    if (!testsupport::InsideKeyringSession()) {
+        EXPECT_TRUE(testsupport::PassesInKeyringSession());
+        return;
+    }
+    SecretCredentialStore store;
+    ASSERT_EQ(store.Write(CredentialSites::Niconico, "saved"), Status::Ok);
+    ASSERT_TRUE(testsupport::LockKeyring());
+    wxString password = "unchanged";
+    EXPECT_EQ(store.Read(CredentialSites::Niconico, &password), Status::Unavailable);
+    EXPECT_EQ(password, "unchanged");
+    EXPECT_EQ(store.Read(CredentialSites::YouTube, &password), Status::NotFound);
+    EXPECT_EQ(store.Write(CredentialSites::YouTube, "new"), Status::Unavailable);
+    EXPECT_EQ(store.Write(CredentialSites::Niconico, "new"), Status::Unavailable);
+}
+
+// A keyring that does not answer (its daemon stopped) is unavailable after a
+// bounded wait, not the bus's 25 s per call.
+TEST(KeyringIntegration, SilentKeyringIsUnavailableSoon)
+{
+    if (!testsupport::InsideKeyringSession()) {
+        EXPECT_TRUE(testsupport::PassesInKeyringSession());
+        return;
+    }
+    SecretCredentialStore store;
+    ASSERT_EQ(store.Write(CredentialSites::Niconico, "saved"), Status::Ok);
+    const int daemon = testsupport::KeyringDaemonPid();
+    ASSERT_GT(daemon, 0);
+    ASSERT_EQ(kill(daemon, SIGSTOP), 0);
+    wxString password = "unchanged";
+    const Status status = store.Read(CredentialSites::Niconico, &password);
+    kill(daemon, SIGCONT);
+    EXPECT_EQ(status, Status::Unavailable);
+    EXPECT_EQ(password, "unchanged");
+    EXPECT_EQ(store.Read(CredentialSites::Niconico, &password), Status::Ok);
+    EXPECT_EQ(password, "saved");
 }
 
 }  // namespace

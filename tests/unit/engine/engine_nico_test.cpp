@@ -67,6 +67,8 @@ TEST_F(Nico, TitleFromTheWatchPage)
         {"sm9", "Nico Video", "Nico_Video"},
         {"sm2pre", "AB", "AB"},          // the prefix removed wherever it stands
         {"sm3sym", "a/b: c?", "a_b__c_"},
+        // References read as text; the safe-title rule still applies.
+        {"sm4ref", "Tom & Jerry '&#xZZ;", "Tom_&_Jerry__&#xZZ;"},
         {"r18x", "Nico r18x", "Nico_r18x"},  // the adult cookie and referer were sent
     };
     for (const auto& [id, posted, safe] : rows) {
@@ -84,7 +86,8 @@ TEST_F(Nico, TitleFromTheWatchPage)
     testsupport::RunLoopFor(30);
     EXPECT_TRUE(m_events.events.empty());
     ASSERT_EQ(m_boxes.boxes.size(), 1u);
-    EXPECT_TRUE(m_boxes.boxes[0].StartsWith("Connection Failed. Check proxy. Try again: "));
+    // curl's exit code for "could not connect".
+    EXPECT_EQ(m_boxes.boxes[0], "Connection Failed. Check proxy. Try again: 7");
 }
 
 TEST_F(Nico, PlayerRoadWithoutAccount)

@@ -44,6 +44,13 @@ TEST_F(YouTube, InformationPostsDescriptionThenTitle)
     EXPECT_EQ(m_events.events[1].value, ProcLauncherBase::MSG_TITLE);
     EXPECT_EQ(m_events.events[1].text, "/ : ? \" ' < > |");
 
+    // References read as text, once; the safe-title rule applies after.
+    Reset();
+    EXPECT_EQ(m_engine->get_youtube_video_info("tref"), wxString::FromUTF8("Tom_&_Jerry__3_ああ_\xef\xbf\xbd"));
+    ASSERT_TRUE(testsupport::RunLoopUntil([&] { return m_events.events.size() == 2; }, 2000));
+    EXPECT_EQ(m_events.events[0].text, "a < b &amp; c");
+    EXPECT_EQ(m_events.events[1].text, wxString::FromUTF8("Tom & Jerry <3 ああ \xef\xbf\xbd"));
+
     // A feed without the elements: empty title and description.
     Reset();
     EXPECT_EQ(m_engine->get_youtube_video_info("unknown1"), "");
@@ -57,7 +64,8 @@ TEST_F(YouTube, InformationPostsDescriptionThenTitle)
     testsupport::RunLoopFor(50);
     EXPECT_TRUE(m_events.events.empty());
     ASSERT_EQ(m_boxes.boxes.size(), 1u);
-    EXPECT_TRUE(m_boxes.boxes[0].StartsWith("Connection Failed. Check proxy. Try again: "));
+    // curl's exit code for "could not connect".
+    EXPECT_EQ(m_boxes.boxes[0], "Connection Failed. Check proxy. Try again: 7");
     EXPECT_EQ(m_boxes.captions[0], "Message");
 }
 

@@ -1,0 +1,138 @@
+// The four setting forms from the keyboard: Escape ends a form as its close
+// box does, Return in a text field presses the form's default button. The
+// keys go through the X server (XTest) as a user's do. Each case runs again
+// on an X display of its own: on the display the parallel tests share,
+// another test's window may hold the keyboard.
+#include <gtest/gtest.h>
+
+#include <limits.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include <functional>
+#include <string>
+
+#include <wx/button.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "DialogTestKit.h"
+#include "TestSupport.h"
+#include "core/ShellQuote.h"
+#include "core/SyncExecute.h"
+#include "ui/dialogs/dlgDigestPhotoSetting.h"
+#include "ui/dialogs/dlgProxy.h"
+#include "ui/dialogs/dlgVistaSetting.h"
+#include "ui/dialogs/dlgYoutubeSetting.h"
+
+namespace {
+
+const long kStyleA = wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX;
+constexpr int kWaitMs = 10000;
+// What ShowModal gives when the key did not end the form in time.
+constexpr int kNotEnded = -4242;
+
+struct FormCase {
+    const char* name;
+    std::function<wxDialog*()> make;
+    std::function<wxTextCtrl*(wxDialog*)> field;
+    int closeBox;  // what the form's close box ends it with
+    int onReturn;  // what its default button ends it with
+};
+
+template <class Form>
+Form* NewForm(int id, const char* caption)
+{
+    return new Form(nullptr, id, _(caption), wxDefaultPosition, wxSize(400, 300), kStyleA);
+}
+
+const FormCase kForms[] = {
+    {"NicoLogin", [] { return NewForm<dlgVistaSetting>(10026, "dlgVistaSetting"); },
+     [](wxDialog* d) { return static_cast<dlgVistaSetting*>(d)->m_TextPassword; }, wxID_CANCEL, wxID_OK},
+    {"YouTubeLogin", [] { return NewForm<dlgYoutubeSetting>(10068, "dlgYoutubeSetting"); },
+     [](wxDialog* d) { return static_cast<dlgYoutubeSetting*>(d)->m_TextMail; }, wxID_CANCEL, wxID_OK},
+    {"DigestPhoto", [] { return NewForm<dlgDigestPhotoSetting>(10013, "dlgDigestPhotoSetting"); },
+     [](wxDialog* d) { return static_cast<dlgDigestPhotoSetting*>(d)->m_TextThumbWidth; }, wxID_CANCEL, 0},
+    {"Proxy",
+     [] {
+         auto* form = NewForm<dlgProxy>(10060, "dlgProxySetting");
+         form->m_CheckboxProxy->SetValue(true);
+         form->UpdateGUI();
+         return form;
+     },
+     [](wxDialog* d) { return static_cast<dlgProxy*>(d)->m_TextProxyPort; }, wxID_CANCEL, wxID_OK},
+};
+
+// Shows the form modally, puts the focus into the field and types the key
+// there; returns what ShowModal gave, kNotEnded when the key did not end
+// the form.
+int PressInForm(wxDialog* form, wxTextCtrl* field, int key)
+{
+    wxTimer guard;
+    guard.Bind(wxEVT_TIMER, [form](wxTimerEvent&) {
+        if (form->IsModal()) form->EndModal(kNotEnded);
+    });
+    return dialogtest::ShowModalAndDo(form, [form, field, key, &guard] {
+        guard.StartOnce(kWaitMs);
+        // No window manager runs: the form takes the keyboard itself.
+        form->Raise();
+        field->SetFocus();
+        testsupport::RunLoopUntil([form, field] { return form->IsActive() && wxWindow::FindFocus() == field; },
+                                  kWaitMs);
+        wxUIActionSimulator user;
+        user.Char(key);
+    });
+}
+
+constexpr const char* kOwnDisplay = "STRIMORA_OWN_DISPLAY";
+
+wxString ThisProgram()
+{
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    return n > 0 ? wxString::FromUTF8(buf, static_cast<size_t>(n)) : wxString();
+}
+
+// Runs the current test again in a program of its own on a new X display;
+// its output when it did not pass.
+::testing::AssertionResult PassesOnOwnDisplay()
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const wxString filter = wxString::FromUTF8(test->test_suite_name()) + "." + wxString::FromUTF8(test->name());
+    const wxString command =
+        wxString::Format("%s=1 xvfb-run -a -s '-screen 0 1280x1024x24 -nolisten tcp' %s --gtest_filter=%s 2>&1",
+                         kOwnDisplay, QuoteSingle(ThisProgram()), QuoteSingle(filter));
+    wxString out, err;
+    const int status = SyncExecute(command, &out, &err);
+    if (status == 0 && out.Contains("[  PASSED  ] 1 test")) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "status " << status << "\n" << out << err;
+}
+
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
+
+class FormKeys : public ::testing::TestWithParam<FormCase> {};
+
+}  // namespace
+
+TEST_P(FormKeys, EscapeIsTheCloseBoxAndReturnTheDefaultButton)
+{
+    if (!getenv(kOwnDisplay)) {
+        EXPECT_TRUE(PassesOnOwnDisplay());
+        return;
+    }
+    const FormCase& c = GetParam();
+    wxDialog* form = c.make();
+    auto* defaultButton = wxDynamicCast(form->GetDefaultItem(), wxButton);
+    ASSERT_NE(defaultButton, nullptr) << "no default button";
+
+    // What the close box does, for comparison.
+    EXPECT_EQ(dialogtest::ShowModalAndDo(form, [form] { form->Close(); }), c.closeBox);
+    EXPECT_EQ(PressInForm(form, c.field(form), WXK_ESCAPE), c.closeBox);
+    EXPECT_EQ(PressInForm(form, c.field(form), WXK_RETURN), c.onReturn);
+    form->Destroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingForms, FormKeys, ::testing::ValuesIn(kForms),
+                         [](const ::testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
