@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -69,7 +71,7 @@ public:
     const wxString& GetVideoId() const { return m_videoId; }
     const wxString& GetExtension() const { return m_extension; }
     bool IsCancelled() const { return m_cancelFlag != 0; }
-    CurlProcess* GetCurlProcess() const { return m_curlProcess; }
+    CurlProcess* GetCurlProcess() const { return m_curlProcess.get(); }
 
 protected:
     wxString m_outputPath;
@@ -77,13 +79,14 @@ protected:
     wxString m_extension;
     int m_cancelFlag = 0;
     ServerDefinedParam* m_serverParam = nullptr;
-    CurlProcess* m_curlProcess = nullptr;
+    // The watcher of the last transfer; it holds the transfer's cookie jar.
+    std::unique_ptr<CurlProcess> m_curlProcess;
 
 private:
     // Starts the relayed transfer command under a new watcher that replaces
     // the previous one; the jar passes to the watcher. False, with the jar
     // removed, when the relay script cannot be written.
-    bool StartTransfer(const wxString& command, TempFile* jar);
+    bool StartTransfer(const wxString& command, std::unique_ptr<TempFile> jar);
     // The no-media-address road of the current item.
     void ReportNoAddress();
     // For an output file that exists: the Simple page asks, the other
@@ -93,4 +96,8 @@ private:
     const ServerDefinedParam& CurrentRules() const;
 
     CurlParam::DownloadMode m_mode = CurlParam::DM_SIMPLE;
+    // The window's choices that came with the current request.
+    int m_outputFormat = 0;
+    int m_quality = 0;
+    bool m_hdCheck = false;
 };

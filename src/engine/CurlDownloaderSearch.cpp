@@ -7,7 +7,6 @@
 #include <wx/app.h>
 #include <wx/filefn.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 
 #include "core/Capabilities.h"
 #include "core/CurlCommon.h"

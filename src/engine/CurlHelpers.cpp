@@ -3,11 +3,10 @@
 #include <fstream>
 
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include "core/CurlCommon.h"
-#include "core/MessageBox.h"
+#include "core/MainWindowHost.h"
 #include "core/ShellQuote.h"
 #include "core/SyncExecute.h"
 #include "core/TempFile.h"
@@ -72,5 +71,5 @@ wxString ReadPageText(const TempFile& page)
 
 void ShowExclamation(const wxString& message)
 {
-    ShowMessageBox(message, _("Message"), wxOK | wxICON_EXCLAMATION);
+    if (MainWindowHost* host = FindMainWindowHost()) host->ShowMessage(message, _("Message"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <wx/string.h>
 
+#include <memory>
 #include <string>
 
 #include "core/AsyncTimer.h"
@@ -17,10 +18,10 @@ class CurlProcess : public AsyncTimer {
 public:
     using Callback = void (CurlDownloader::*)();
 
-    // Starts the command at once and ticks every 1000 ms. Takes the jar
-    // (may be null).
+    // Starts the command at once and ticks every 1000 ms. Owns the jar from
+    // here on (may be null) and removes it when the transfer has ended.
     CurlProcess(CurlDownloader* downloader, const wxString& command, const wxString& outputFile, Callback callback,
-                TempFile* cookieJar);
+                std::unique_ptr<TempFile> cookieJar);
     // A watcher deleted while its child runs kills and reaps the child and
     // removes the partial file and the jar.
     ~CurlProcess() override;
@@ -54,7 +55,7 @@ private:
     // wrote to it does not remove it. Empty when there was none.
     std::string m_earlierFile;
     int m_cancelled = 0;
-    TempFile* m_cookieJar;
+    std::unique_ptr<TempFile> m_cookieJar;
     int m_progress = 0;
     bool m_finished = false;
 };

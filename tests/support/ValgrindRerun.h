@@ -13,7 +13,7 @@
 namespace testsupport {
 
 // Runs this test program again under valgrind with only the tests `filter`
-// names and the suppressions of tests/gui/convert/thumbnail_valgrind.supp,
+// names and the suppressions of tests/support/valgrind.supp,
 // and fails when valgrind reports a read or write of freed memory (status
 // 99) or the inner run fails. Skipped in the inner run itself and where
 // valgrind is not installed.
@@ -27,7 +27,7 @@ inline void ExpectCleanUnderValgrind(const std::string& filter)
     self[n] = '\0';
     const std::string cmd = std::string("STRIMORA_UNDER_VALGRIND=1 valgrind -q --error-exitcode=99 "
                                         "--undef-value-errors=no --leak-check=no --suppressions='") +
-                            SourceDir() + "/tests/gui/convert/thumbnail_valgrind.supp' '" + self +
+                            SourceDir() + "/tests/support/valgrind.supp' '" + self +
                             "' --gtest_filter=" + filter;
     const int status = system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));

@@ -5,12 +5,12 @@
 
 #include "core/Capabilities.h"
 #include "core/MainWindowHost.h"
-#include "core/MessageBox.h"
 #include "core/OnigRegex.h"
 #include "core/TextHelpers.h"
 #include "engine/ServerDefinedParam.h"
 #include "engine/SiteHosts.h"
 #include "ui/dialogs/DialogPattern.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/dlgLinksFetcher.h"
 #include "ui/dialogs/dlgLinksRules.h"
 #include "ui/main/BrowserIntegration.h"

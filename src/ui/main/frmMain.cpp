@@ -26,7 +26,6 @@
 #include "core/Config.h"
 #include "core/CurlCommon.h"
 #include "core/Events.h"
-#include "core/MessageBox.h"
 #include "core/Paths.h"
 #include "core/ProcLauncherBase.h"
 #include "core/TextHelpers.h"
@@ -37,6 +36,7 @@
 #include "engine/SiteHosts.h"
 #include "engine/UpdateFetch.h"
 #include "engine/VideoDB.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/dlgKeywordSearching.h"
 #include "ui/main/AppUrls.h"
 #include "ui/main/BrowserIntegration.h"
@@ -149,6 +149,8 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     ReadCurlTimeouts();
     Init();
     Create(parent, id, _("Strimora2"), pos, size, style);
+    // From here on the engines, dialogs and posted events find the window.
+    SetMainWindowHost(this);
     // 5-10. Owned objects.
     CreateOwnedObjects();
     // 11. Fixed choices.
@@ -347,6 +349,8 @@ void frmMain::TakeStartArguments()
 
 frmMain::~frmMain()
 {
+    // Nothing reaches the window while it goes.
+    ClearMainWindowHost(this);
     if (m_SyncTimer) m_SyncTimer->Stop();
     // The one-shot watchers go first: they must not touch a control that
     // is about to go.

@@ -159,16 +159,13 @@ public:
     void OnCloseWindow(wxCloseEvent& event);
 
     // ---- MainWindowHost (frmMainHost.cpp) ----
-    int GetOutputFormatSelection() const override;
     int GetYouTubeQualitySelection() const override;
     void SetDownloadedFile(const wxString& path) override;
     void SetOutputFile(const wxString& path) override;
     void ShowHDMark(bool show) override;
     void EnableStopButton(bool enable) override;
     void SetStatusText0(const wxString& text) override;
-    bool UseYouTubeHDCheck() const override;
     void AppendErrorList(const wxString& line) override;
-    bool IsKeepAspectChecked() const override;
     ServerDefinedParam* GetServerDefinedParam() override;
     wxString GetNicoMail() const override;
     wxString GetNicoPass() const override;
@@ -198,6 +195,8 @@ public:
     void OnFFmpegConvertTimer(wxCommandEvent& event);
     void OnKeywordSearchCancel(wxCommandEvent& event);
     void OnYouTubeCheckHD(wxCommandEvent& event);
+    // The "Use YouTube HD Check" setting.
+    bool UseYouTubeHDCheck() const;
     void EnableGUI(bool enable);
     void ShowStatus(const wxString& text) override;
     bool AddDownloadEntry(const wxString& text);

@@ -24,7 +24,6 @@
 #include "core/Capabilities.h"
 #include "core/CurlCommon.h"
 #include "core/Events.h"
-#include "core/MessageBox.h"
 #include "core/OnigRegex.h"
 #include "core/Paths.h"
 #include "core/ProcLauncherBase.h"
@@ -40,6 +39,7 @@
 #include "engine/SiteHosts.h"
 #include "engine/VideoDB.h"
 #include "engine/VideoId.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/dlgErrors.h"
 #include "ui/main/SettingRecords.h"
 #include "ui/main/frmMain.h"
@@ -191,6 +191,7 @@ void RunStep(frmMain& w, int step, const wxString& previousOutput)
     param.outputFile = built.outputFile;
     param.inputFile = w.m_DownloadedFile;
     param.step = step;
+    param.keepAspect = w.m_CheckKeepAspect->GetValue();
     w.m_Converter->Execute(&param);
 }
 
@@ -270,6 +271,9 @@ void frmMain::DownloadSimple(wxString url)
     param.youtubeMail = m_YoutubeLoginParam->Mail;
     param.youtubePassword = m_YoutubeLoginParam->Pass;
     param.serverParam = m_ServerDefinedParam;
+    param.outputFormat = OutputFormatOf(*this);
+    param.youtubeQuality = m_ChoiceYouTubeQuality->GetSelection();
+    param.youtubeHDCheck = UseYouTubeHDCheck();
     m_Downloader->Execute(&param);
 }
 
@@ -297,6 +301,7 @@ void frmMain::OnCurlDownloadComplete(wxCommandEvent& event)
         param.command = ConversionChain::BuildDigestCommand(options);
         param.outputFile = ConversionChain::DigestSheetPath(m_DownloadedFile, options);
         param.step = -1;
+        param.keepAspect = m_CheckKeepAspect->GetValue();
         m_Converter->Execute(&param);
         return;
     }
@@ -398,6 +403,8 @@ void frmMain::CancelProc()
 }
 
 // ---- The HD check ----
+
+bool frmMain::UseYouTubeHDCheck() const { return m_NetworkParam && m_NetworkParam->UseYouTubeHDCheck == "1"; }
 
 void frmMain::OnYouTubeCheckHD(wxCommandEvent& event)
 {

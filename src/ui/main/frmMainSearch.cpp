@@ -17,14 +17,14 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-#include "convert/ShowImageProcess.h"
-#include "core/MessageBox.h"
 #include "engine/CurlDownloader.h"
 #include "engine/SearchKeywords.h"
 #include "engine/VideoDB.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/dlgKeywordSearching.h"
 #include "ui/main/SearchResults.h"
 #include "ui/main/SettingRecords.h"
+#include "ui/main/ShowImageProcess.h"
 #include "ui/main/frmMain.h"
 
 namespace {

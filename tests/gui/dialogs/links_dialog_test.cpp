@@ -11,9 +11,9 @@
 #include "DialogTestKit.h"
 #include "FakeHost.h"
 #include "TestSupport.h"
-#include "core/MessageBox.h"
 #include "engine/ServerDefinedParam.h"
 #include "engine/SiteHosts.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/dlgLinks.h"
 #include "ui/main/BrowserIntegration.h"
 

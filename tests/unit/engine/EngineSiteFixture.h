@@ -127,7 +127,6 @@ protected:
     EventRecorder m_events;
     testsupport::ScopedFakeHost m_scopedHost{&m_events};
     testsupport::FakeHost& m_host = m_scopedHost.host;
-    ScopedMessageBoxes m_boxes;
     std::unique_ptr<ServerDefinedParam> m_rules;
     std::unique_ptr<CurlDownloader> m_engine;
     std::string m_out;

@@ -77,9 +77,10 @@ TEST_F(Download, OneRowPerNamingRule)
         Reset();
         testsupport::RemoveTree(m_out);
         mkdir(m_out.c_str(), 0755);
-        m_host.quality = row.quality;
-        m_host.outputFormat = row.format;
-        Run(Request("fast", CurlParam::DM_SIMPLE, row.type));
+        CurlParam param = Request("fast", CurlParam::DM_SIMPLE, row.type);
+        param.youtubeQuality = row.quality;
+        param.outputFormat = row.format;
+        Run(param);
         const auto files = OutputFiles();
         ASSERT_EQ(files.size(), 1u);
         EXPECT_TRUE(std::regex_match(files[0], std::regex(row.pattern))) << files[0];
@@ -108,9 +109,10 @@ TEST_F(Download, NumberedNamesSkipExistingFiles)
         testsupport::RemoveTree(m_out);
         mkdir(m_out.c_str(), 0755);
         for (const auto& name : row.existing) testsupport::WriteFile(m_out + "/" + name, "old");
-        m_host.quality = row.quality;
-        m_host.outputFormat = row.format;
-        Run(Request("fast", CurlParam::DM_SIMPLE, CurlParam::NAME_TITLE_NUMBERED));
+        CurlParam param = Request("fast", CurlParam::DM_SIMPLE, CurlParam::NAME_TITLE_NUMBERED);
+        param.youtubeQuality = row.quality;
+        param.outputFormat = row.format;
+        Run(param);
         const std::string ext = row.quality ? ".tmp.mp4" : ".flv";
         EXPECT_TRUE(FileExists(m_out + "/" + row.expected + ext));
         EXPECT_EQ(ReadFile("temp/_info.Pellavo.utf8.txt").substr(0, strlen(row.expected) + 1),
@@ -128,10 +130,13 @@ TEST_F(Download, AnExistingFileIsAskedAboutOrSkipped)
         CurlParam::DownloadMode mode;
         bool answerYes;
         bool fetched;
+        bool mainWindow = true;
     };
     const std::vector<Row> rows = {
         {"Simple, No", CurlParam::DM_SIMPLE, false, false},
         {"Simple, Yes", CurlParam::DM_SIMPLE, true, true},
+        // The engine never asks on its own: with no one to ask, the file stays.
+        {"Simple, no main window", CurlParam::DM_SIMPLE, true, false, false},
         {"Batch", CurlParam::DM_BATCH, true, false},
         {"Search", CurlParam::DM_SEARCH, true, false},
     };
@@ -140,8 +145,11 @@ TEST_F(Download, AnExistingFileIsAskedAboutOrSkipped)
         Reset();
         testsupport::WriteFile(path, "old");
         m_host.answerYes = row.answerYes;
+        SetMainWindowHostOverride(row.mainWindow ? &m_host : nullptr);
         Run(Request("fast", row.mode));
-        EXPECT_EQ(m_host.questions.size(), row.mode == CurlParam::DM_SIMPLE ? 1u : 0u);
+        SetMainWindowHostOverride(&m_host);
+        const bool asked = row.mode == CurlParam::DM_SIMPLE && row.mainWindow;
+        EXPECT_EQ(m_host.questions.size(), asked ? 1u : 0u);
         if (!m_host.questions.empty()) {
             EXPECT_EQ(m_host.questions[0], "fast.flv is already downloaded. you wish overwrite it?");
         }

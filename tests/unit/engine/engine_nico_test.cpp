@@ -83,8 +83,8 @@ TEST_F(Nico, TitleFromTheWatchPage)
     EXPECT_EQ(m_engine->get_nicovideo_video_info("sm9"), "");
     testsupport::RunLoopFor(30);
     EXPECT_TRUE(m_events.events.empty());
-    ASSERT_EQ(m_boxes.boxes.size(), 1u);
-    EXPECT_TRUE(m_boxes.boxes[0].StartsWith("Connection Failed. Check proxy. Try again: "));
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_TRUE(m_host.messages[0].StartsWith("Connection Failed. Check proxy. Try again: "));
 }
 
 TEST_F(Nico, PlayerRoadWithoutAccount)
@@ -143,7 +143,7 @@ TEST_F(Nico, LoginRoad)
 TEST_F(Nico, RefusedLoginAndMissingAddresses)
 {
     Run(NicoRequest("sm8", true, "wrong"));
-    EXPECT_EQ(m_boxes.boxes, std::vector<wxString>{"NicoNico-Douga Login faled. Please check login setting."});
+    EXPECT_EQ(m_host.messages, std::vector<wxString>{"NicoNico-Douga Login faled. Please check login setting."});
     EXPECT_EQ(m_host.errorList, std::vector<wxString>{NicoWatch("sm8")});
     EXPECT_EQ(m_events.First(ID_CURL_DOWNLOAD_ERROR)->text, "Invalid URL");
     EXPECT_EQ(Count({"\"/api/getflv\""}), 0u);

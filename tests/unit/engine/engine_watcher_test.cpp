@@ -23,9 +23,9 @@ protected:
         return "./cores_macosx/CommandConvStderr --stderr ./temp/_stderr.txt sh -c '" + script + "'";
     }
 
-    TempFile* MakeJar()
+    std::unique_ptr<TempFile> MakeJar()
     {
-        auto* jar = new TempFile("txt");
+        auto jar = std::make_unique<TempFile>("txt");
         EXPECT_TRUE(jar->CreatePrivate("# Netscape HTTP Cookie File\n"));
         m_jarPath = jar->GetValue().ToStdString();
         return jar;

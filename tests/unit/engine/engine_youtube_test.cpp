@@ -56,9 +56,9 @@ TEST_F(YouTube, InformationPostsDescriptionThenTitle)
     EXPECT_EQ(m_engine->get_youtube_video_info("fast"), "");
     testsupport::RunLoopFor(50);
     EXPECT_TRUE(m_events.events.empty());
-    ASSERT_EQ(m_boxes.boxes.size(), 1u);
-    EXPECT_TRUE(m_boxes.boxes[0].StartsWith("Connection Failed. Check proxy. Try again: "));
-    EXPECT_EQ(m_boxes.captions[0], "Message");
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_TRUE(m_host.messages[0].StartsWith("Connection Failed. Check proxy. Try again: "));
+    EXPECT_EQ(m_host.messageCaptions[0], "Message");
 }
 
 TEST_F(YouTube, QualityDecidesFormatExtensionAndHdMark)
@@ -84,11 +84,12 @@ TEST_F(YouTube, QualityDecidesFormatExtensionAndHdMark)
         testsupport::RemoveTree(m_out);
         mkdir(m_out.c_str(), 0755);
         m_host.hdShown = false;
-        m_host.hdCheck = false;  // the first page's decision does not look at the flag
-        m_host.quality = row.quality;
-        m_host.outputFormat = row.format;
+        CurlParam param = Request(row.id);
+        param.youtubeHDCheck = false;  // the first page's decision does not look at the flag
+        param.youtubeQuality = row.quality;
+        param.outputFormat = row.format;
         const size_t watchesBefore = m_site.RequestsMatching({"\"/watch\""}).size();
-        Run(Request(row.id));
+        Run(param);
         EXPECT_EQ(m_site.RequestsMatching({"\"/watch\""}).size(), watchesBefore + 1);
         const std::string query = MediaQuery(m_site);
         EXPECT_NE(query.find(std::string("\"video_id=") + row.id + "&" + row.mediaEnd + "\""), std::string::npos)
@@ -104,7 +105,6 @@ TEST_F(YouTube, QualityDecidesFormatExtensionAndHdMark)
 
 TEST_F(YouTube, LoginSucceedsAndThePasswordStaysSecret)
 {
-    m_host.quality = 0;
     CurlParam param = Request("loginslow1");
     param.youtubeMail = kMail;
     param.youtubePassword = kPassword;
@@ -158,7 +158,7 @@ TEST_F(YouTube, LoginFailsOrFollowsOnlyHttp)
     param.youtubeMail = kMail;
     param.youtubePassword = "wrong";
     Run(param);
-    EXPECT_EQ(m_boxes.boxes, std::vector<wxString>{"Login Failed."});
+    EXPECT_EQ(m_host.messages, std::vector<wxString>{"Login Failed."});
     EXPECT_TRUE(m_host.errorList.empty());
     EXPECT_EQ(m_host.stopButton, (std::vector<bool>{false, true}));
     EXPECT_EQ(m_events.First(ID_CURL_DOWNLOAD_ERROR)->text, "Invalid URL");
@@ -168,7 +168,7 @@ TEST_F(YouTube, LoginFailsOrFollowsOnlyHttp)
     // A follow address that is not http(s) is never used: no login cookie,
     // no token, and the item fails without a completion.
     Reset();
-    m_boxes.boxes.clear();
+    m_host.messages.clear();
     param = Request("login3");
     param.youtubeMail = "hostile@example.com";
     param.youtubePassword = kPassword;
@@ -190,7 +190,7 @@ TEST_F(YouTube, LoginInfoMissingIsToldOncePerRun)
         EXPECT_EQ(m_host.errorList, std::vector<wxString>{WatchUrl("login4")});
         EXPECT_EQ(m_events.First(ID_CURL_DOWNLOAD_ERROR)->text, "Invalid URL");
     }
-    EXPECT_EQ(m_boxes.boxes, std::vector<wxString>{"You need to enter youtube login info."});
+    EXPECT_EQ(m_host.messages, std::vector<wxString>{"You need to enter youtube login info."});
     EXPECT_TRUE(m_site.RequestsMatching({"\"/accounts/"}).empty());
 }
 
@@ -216,11 +216,11 @@ TEST_F(YouTube, LoginWithHdQualities)
         Reset();
         testsupport::RemoveTree(m_out);
         mkdir(m_out.c_str(), 0755);
-        m_host.quality = row.quality;
-        m_host.hdCheck = row.hdCheck;
         m_host.hdShown = false;
         const size_t before = m_site.RequestsMatching({"\"/watch\""}).size();
         CurlParam param = Request(row.id);
+        param.youtubeQuality = row.quality;
+        param.youtubeHDCheck = row.hdCheck;
         param.youtubeMail = kMail;
         param.youtubePassword = kPassword;
         Run(param);

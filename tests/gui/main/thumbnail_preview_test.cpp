@@ -18,8 +18,8 @@
 
 #include "TestSupport.h"
 #include "ValgrindRerun.h"
-#include "convert/ShowImageProcess.h"
 #include "core/WatcherRegistry.h"
+#include "ui/main/ShowImageProcess.h"
 
 using testsupport::FakeSite;
 using testsupport::RunLoopUntil;
