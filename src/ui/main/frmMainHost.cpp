@@ -28,7 +28,7 @@ void frmMain::SetStatusText0(const wxString& text) { m_StatusBar->SetStatusText(
 
 void frmMain::AppendErrorList(const wxString& line) { m_ErrorList.Add(line); }
 
-ServerDefinedParam* frmMain::GetServerDefinedParam() { return m_ServerDefinedParam; }
+ServerDefinedParam* frmMain::GetServerDefinedParam() { return m_ServerDefinedParam.get(); }
 
 wxString frmMain::GetNicoMail() const { return m_NicoLoginParam ? m_NicoLoginParam->Mail : wxString(); }
 

@@ -258,7 +258,7 @@ void frmMain::OnMenuitemUpdateClick(wxCommandEvent&)
 
 void frmMain::OnAboutClick(wxCommandEvent&)
 {
-    auto* about = new dlgAbout(nullptr, m_AppVersion, dlgAbout::ID_DLGABOUT, _("Strimora2"), wxDefaultPosition,
+    auto* about = new dlgAbout(nullptr, m_AppVersion.get(), dlgAbout::ID_DLGABOUT, _("Strimora2"), wxDefaultPosition,
                                wxSize(470, 270), kStyleA);
     about->ShowModal();
     about->Destroy();

@@ -270,7 +270,7 @@ void frmMain::DownloadSimple(wxString url)
     param.nicoPremium = m_NicoLoginParam->ChkPremium == "1";
     param.youtubeMail = m_YoutubeLoginParam->Mail;
     param.youtubePassword = m_YoutubeLoginParam->Pass;
-    param.serverParam = m_ServerDefinedParam;
+    param.serverParam = m_ServerDefinedParam.get();
     param.outputFormat = OutputFormatOf(*this);
     param.youtubeQuality = m_ChoiceYouTubeQuality->GetSelection();
     param.youtubeHDCheck = UseYouTubeHDCheck();
