@@ -9,6 +9,7 @@
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include "BrowserKit.h"
 #include "FakeHost.h"
@@ -64,6 +65,17 @@ protected:
     {
         wxCommandEvent event(wxEVT_BUTTON, button);
         window->GetEventHandler()->ProcessEvent(event);
+    }
+
+    // The links dialog that is being shown modally, if any: not one that
+    // an earlier step destroyed and the toolkit has yet to delete.
+    static dlgLinks* ModalLinksDialog()
+    {
+        for (wxWindow* top : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<dlgLinks*>(top);
+            if (dialog && dialog->IsModal() && !dialog->IsBeingDeleted()) return dialog;
+        }
+        return nullptr;
     }
 
     bool WaitForRunEnd()
@@ -229,7 +241,7 @@ TEST_F(MainWindowBrowser, LinksFromPageShowsTheDialogOnThePageUrl)
         wxString afterDrop;
         bool dropAccepted = false;
         window->CallAfter([&] {
-            auto* dialog = dynamic_cast<dlgLinks*>(wxWindow::FindWindowById(dlgLinks::ID_DLGLINKS));
+            dlgLinks* dialog = ModalLinksDialog();
             if (!dialog) return;
             seen = dialog->m_TextPageURL->GetValue();
             auto* target = dynamic_cast<DnDTextLinks*>(dialog->m_TextPageURL->GetDropTarget());
@@ -244,7 +256,7 @@ TEST_F(MainWindowBrowser, LinksFromPageShowsTheDialogOnThePageUrl)
         EXPECT_EQ(seen.utf8_string(), url);
         EXPECT_TRUE(dropAccepted);
         EXPECT_EQ(afterDrop, dropped);
-        RunLoopFor(20);
-        EXPECT_EQ(wxWindow::FindWindowById(dlgLinks::ID_DLGLINKS), nullptr);
+        // Destroyed, which the toolkit carries out when it is next idle.
+        EXPECT_TRUE(RunLoopUntil([] { return !wxWindow::FindWindowById(dlgLinks::ID_DLGLINKS); }, 10000));
     }
 }

@@ -134,13 +134,23 @@ protected:
         grid->GetEventHandler()->ProcessEvent(event);
     }
 
-    // Runs `action` once, after ms, from whatever event loop runs then.
-    void Later(int ms, std::function<void()> action)
+    // Runs `action` once, as soon as `ready` holds, from whatever event loop
+    // runs then (the search's own, for one).
+    void When(std::function<bool()> ready, std::function<void()> action)
     {
         m_timers.emplace_back(new wxTimer);
         wxTimer* timer = m_timers.back().get();
-        timer->Bind(wxEVT_TIMER, [action](wxTimerEvent&) { action(); });
-        timer->StartOnce(ms);
+        timer->Bind(wxEVT_TIMER, [timer, ready, action](wxTimerEvent&) {
+            if (!ready()) return;
+            timer->Stop();
+            action();
+        });
+        timer->Start(20);
+    }
+    // The search for keyword has asked the site for its first page.
+    std::function<bool()> Asked(const std::string& keyword)
+    {
+        return [this, keyword] { return Feeds(keyword) >= 1; };
     }
 
     int Rows() const { return window->m_GridResult->GetNumberRows(); }
@@ -290,7 +300,7 @@ TEST_F(SearchPage, CancelInTheMiddleLeavesAnEmptyGrid)
     SearchYouTube("red");
     ASSERT_EQ(Rows(), 10);
     bool shownDuringSearch = false;
-    Later(400, [&] {
+    When(Asked("slow"), [&] {
         shownDuringSearch = window->m_SearchingDialog->IsShown();
         dialogtest::Click(window->m_SearchingDialog->m_ButtonSearchCancel);
     });
@@ -371,7 +381,7 @@ TEST_F(SearchPage, ClicksAndCloseDuringASearch)
     ASSERT_EQ(Rows(), 10);
     wxWeakRef<frmMain> alive(window);
     bool disabled = false, boxEnabled = false;
-    Later(400, [&] {
+    When(Asked("slow"), [&] {
         disabled = !window->IsEnabled();
         boxEnabled = window->m_SearchingDialog->IsEnabled();
         ClickCell(0, 0);
