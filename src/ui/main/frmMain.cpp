@@ -273,8 +273,7 @@ void frmMain::Init()
 
 void frmMain::CreateOwnedObjects()
 {
-    m_AppVersion = std::make_unique<AppVersion>(1, 3, 3);
-    m_AppVersion->SetBuildString("001");
+    m_AppVersion = std::make_unique<AppVersion>(AppVersion::Running());
     m_SearchingDialog = std::make_unique<dlgKeywordSearching>(this, ID_DLG_KEYWORD_SEARCHING, wxEmptyString,
                                                               wxDefaultPosition, wxSize(500, 130),
                                                               wxCAPTION | wxTAB_TRAVERSAL);
