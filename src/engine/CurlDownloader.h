@@ -34,10 +34,12 @@ public:
     // its child is killed and reaped, its partial file and jar removed.
     void Cancel() override;
 
-    // Transfer ended well: 40003 with "id.ext", then 40006.
+    // Transfer ended well: ID_CURL_DOWNLOAD_COMPLETE with "id.ext", then
+    // ID_CURL_DOWNLOAD_EXIT.
     void OnCommandTerminate();
     // Transfer failed (non-zero exit, missing output, error page): the
-    // no-media-address road, 40004 on the Simple page, 30003 otherwise.
+    // no-media-address road: ID_CURL_DOWNLOAD_ERROR on the Simple page,
+    // ID_FFMPEG_CONVERT_COMPLETE with -1 (the next item) otherwise.
     void OnTransferFailed();
 
     // Percentage of the running transfer, 0 when there is none.

@@ -139,7 +139,8 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     : m_closeRetry(this)
 {
     wxUnusedVar(caption);
-    // 1-4. Members, settings object, control pointers, the frame itself.
+    // Members, the settings object with the hosts and time-outs read from
+    // it, the control pointers and the frame itself.
     InitMembers();
     PROXY.clear();
     m_Settings.Open();
@@ -150,43 +151,46 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     Create(parent, id, _("Strimora2"), pos, size, style);
     // From here on the engines, dialogs and posted events find the window.
     SetMainWindowHost(this);
-    // 5-10. Owned objects.
+    // The version, progress box, store, transcoding table, engines and site
+    // rules.
     CreateOwnedObjects();
-    // 11. Fixed choices.
+    // The output formats, file-name rules and qualities.
     FillFixedChoices();
-    // 12-13. Folders and the link rules.
+    // The temp and data folders, and the link rules on a first start.
     EnsureRunFolders();
     BootstrapLinkRules();
-    // 14. Colours.
+    // The frame and the movie information take the notebook's colour.
     SetBackgroundColour(m_NoteMain->GetBackgroundColour());
     m_TextMovieInfo->SetBackgroundColour(m_NoteMain->GetBackgroundColour());
-    // 15-16. Site rules and settings.
+    // Stored site rules, then every setting.
     m_ServerDefinedParam->ReadConfigData();
     ReadSettings();
     // Create enabled the controls before the formats were listed; the option
     // boxes follow the stored format now.
     EnableGUI(true);
-    // 17. Visibility.
+    // Which of the optional controls show.
     m_CheckDigestPhoto->Show(true);
     m_BitmapLogo->Show(true);
     m_BitmapLogoPSP->Show(false);
     m_BitmapLogoiPod->Show(false);
     m_SizerFrame->SetSizeHints(this);
-    // 18-20. Stored search result, keyword history, grid size.
+    // Stored search result, keyword history, the grid's size.
     RestoreStoredSearchResult();
     m_KeywordDB = std::make_unique<KeywordDB>(m_ComboboxSearchWords);
     m_GridResult->SetMinSize(wxSize(620, 200));
     if (wxWindow* page = m_GridResult->GetParent()) page->Fit();
     m_SizerFrame->SetSizeHints(this);
-    // 21. Show the window.
+    // Show the window, without the HD mark.
     Show(true);
     m_BitmapHD->Show(false);
     Layout();
     ApplyDefaultButtonRule();
-    // 22. Version check. Without an update server it stays silent.
+    // A version other than the stored one runs the update routine; without
+    // an update server it stays silent.
     wxString storedVersion = SettingsFile::ReadText("param/Version");
     if (storedVersion != m_AppVersion->GetRegString() && !UpdateURL.empty()) UpdateProc();
-    // 23-25. Home-folder file, arguments, browser sync.
+    // The home-folder file, a URL and title given as arguments, and the
+    // browser-sync timer, whose first tick comes a second later.
     WriteHomeFolderFile();
     TakeStartArguments();
     m_SyncTimer = std::make_unique<SyncTimer>(m_Watchers.get(), m_CheckSync, m_TextURL, m_TextURL2, m_StaticTitle,

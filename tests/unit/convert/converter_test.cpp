@@ -57,7 +57,7 @@ protected:
 };
 std::string ConverterTest::s_media;
 
-// 30001 (tool), any 60001, 30003 (output, step), 30006, and nothing else.
+// Start (tool), any ticks, complete (output, step), exit, and nothing else.
 void ExpectStepEvents(const EventRecorder& rec, const wxString& tool, const wxString& output, int step)
 {
     ASSERT_GE(rec.events.size(), 3u);

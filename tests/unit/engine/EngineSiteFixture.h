@@ -50,8 +50,9 @@ protected:
         return param;
     }
 
-    // Runs the request and the event loop until the item has ended: 40006,
-    // 40004 or 30003 arrived and no transfer is running.
+    // Runs the request and the event loop until the item has ended: its
+    // exit, a download error or the next-item event arrived and no transfer
+    // is running.
     void Run(CurlParam param, int timeoutMs = 30000)
     {
         m_engine->Execute(&param);

@@ -28,7 +28,7 @@ TEST_F(Download, EventsInOrderAndTheFileAsSent)
     Run(Request("slow1"));
     const std::vector<int> ids = m_events.Ids();
     ASSERT_FALSE(ids.empty());
-    // Title messages, 40001, status, progress, then 40003 and 40006 last.
+    // Title messages, start, status, progress, then complete and exit last.
     auto at = [&](int id) { return std::find(ids.begin(), ids.end(), id) - ids.begin(); };
     EXPECT_LT(at(ID_CURL_DOWNLOAD_MESSAGE), at(ID_CURL_DOWNLOAD_START));
     EXPECT_LT(at(ID_CURL_DOWNLOAD_START), at(ID_CURL_DOWNLOAD_TIMER));
@@ -180,7 +180,7 @@ TEST_F(Download, NoAddressOnBothPagesAndNoId)
     EXPECT_EQ(next->text, "none1");
     EXPECT_EQ(next->value, -1);
 
-    // No usable id: 40004 and nothing else, the paths untouched.
+    // No usable id: the download error and nothing else, the paths untouched.
     for (const wxString& url : {WatchUrl(""), WatchUrl("a%22b"), WatchUrl("0123456789abcdefg"),
                                wxString("http://other.localhost/watch?v=abc")}) {
         Reset();
