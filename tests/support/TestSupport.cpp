@@ -18,8 +18,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/log.h>
 
 namespace testsupport {
 
@@ -185,12 +188,13 @@ bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    wxAppConsole* app = wxAppConsole::GetInstance();
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return done();
-        if (wxTheApp) wxTheApp->ProcessPendingEvents();
+        if (app) app->ProcessPendingEvents();
         if (loop) loop->DispatchTimeout(20);
         else std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (wxTheApp) wxTheApp->ProcessPendingEvents();
+        if (app) app->ProcessPendingEvents();
     }
     return true;
 }
@@ -199,6 +203,21 @@ void RunLoopFor(int ms)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     RunLoopUntil([&] { return std::chrono::steady_clock::now() > deadline; }, ms + 1000);
+}
+
+namespace {
+
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+    ADD_FAILURE() << "wx assertion: " << file << ":" << line << " " << func << " " << cond << " " << msg;
+}
+
+}  // namespace
+
+void InstallToolkitHooks()
+{
+    wxSetAssertHandler(FailOnAssert);
+    delete wxLog::SetActiveTarget(new wxLogStderr);
 }
 
 void PrepareTestEnvironment()

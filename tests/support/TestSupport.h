@@ -80,5 +80,9 @@ void RemoveTree(const std::string& path);
 
 // Sets the environment every test runs in; called by the test mains.
 void PrepareTestEnvironment();
+// Once the toolkit is up: a failed toolkit assertion fails the test (it
+// would show a modal box), and logged errors go to standard error (a log
+// window would hang the program at exit with no one to close it).
+void InstallToolkitHooks();
 
 }  // namespace testsupport
