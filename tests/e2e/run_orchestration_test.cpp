@@ -159,18 +159,19 @@ TEST_P(RunVariants, LeavesWhatItShould)
             << status.Dump();
         Click(w->m_ButtonCancel);
     } else if (v.stop == Variant::kStopInConversion) {
-        ASSERT_TRUE(testsupport::RunLoopUntil([&] { return w->m_Converter->IsRunning(); }, kRunTimeoutMs))
+        // The slow step has begun to write its output.
+        ASSERT_TRUE(testsupport::RunLoopUntil(
+            [&] { return w->m_Converter->IsRunning() && testsupport::FileExists(Out(v.absent.front())); },
+            kRunTimeoutMs))
             << status.Dump();
-        testsupport::RunLoopFor(1500);
-        ASSERT_TRUE(w->m_Converter->IsRunning());
         Click(w->m_ButtonCancel);
     }
     if (v.stop != Variant::kNoStop) {
         // Stop ends the child at once and leaves the controls to the user.
         EXPECT_TRUE(runkit::ProcessesLeft(outDir).empty());
         EXPECT_EQ(w->m_StatusBar->GetStatusText(0), "The Downloader canceled.");
-        // Late reports of the stopped item start nothing.
-        testsupport::RunLoopFor(1500);
+        // Late reports of the stopped item, queued before the Stop, start nothing.
+        ASSERT_TRUE(testsupport::HandleQueuedEvents());
     }
     ASSERT_TRUE(WaitForIdle(kRunTimeoutMs)) << status.Dump();
     status.Sample();

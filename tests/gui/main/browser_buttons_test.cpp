@@ -81,8 +81,7 @@ protected:
     bool WaitForRunEnd()
     {
         bool ended = RunLoopUntil([&] { return !window->m_SyncTimer->IsRunInFlight(); }, 30000);
-        RunLoopFor(20);
-        return ended;
+        return HandleQueuedEvents() && ended;
     }
 
     FakeSite site;

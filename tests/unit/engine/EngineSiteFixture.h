@@ -57,7 +57,7 @@ protected:
     {
         m_engine->Execute(&param);
         ASSERT_TRUE(testsupport::RunLoopUntil([&] { return ItemEnded(); }, timeoutMs));
-        testsupport::RunLoopFor(30);
+        ASSERT_TRUE(testsupport::HandleQueuedEvents());
     }
 
     bool ItemEnded() const

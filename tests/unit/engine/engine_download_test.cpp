@@ -188,7 +188,7 @@ TEST_F(Download, NoAddressOnBothPagesAndNoId)
         CurlParam param = Request("x");
         param.url = url;
         m_engine->Execute(&param);
-        testsupport::RunLoopFor(50);
+        ASSERT_TRUE(testsupport::HandleQueuedEvents());
         ASSERT_EQ(m_events.events.size(), 1u) << url;
         EXPECT_EQ(m_events.events[0].id, ID_CURL_DOWNLOAD_ERROR);
         EXPECT_EQ(m_events.events[0].text, "Cannot get Video ID");
@@ -200,7 +200,7 @@ TEST_F(Download, NoAddressOnBothPagesAndNoId)
     CurlParam other = Request("fast");
     other.requestKind = 2;
     m_engine->Execute(&other);
-    testsupport::RunLoopFor(50);
+    ASSERT_TRUE(testsupport::HandleQueuedEvents());
     EXPECT_TRUE(m_events.events.empty());
 }
 
@@ -256,7 +256,10 @@ TEST_F(Download, CancelMidTransfer)
     EXPECT_FALSE(AnyProcessMentions(path));
     EXPECT_FALSE(FileExists(path));
     EXPECT_TRUE(m_engine->IsCancelled());
-    testsupport::RunLoopFor(2500);
+    // The watcher ticks no more, and nothing it queued reports an end.
+    EXPECT_TRUE(watcher->IsFinished());
+    EXPECT_FALSE(watcher->IsRunning());
+    ASSERT_TRUE(testsupport::HandleQueuedEvents());
     EXPECT_FALSE(m_events.Has(ID_CURL_DOWNLOAD_COMPLETE));
     EXPECT_FALSE(m_events.Has(ID_CURL_DOWNLOAD_ERROR));
     EXPECT_TRUE(OutputFiles().empty());
@@ -273,7 +276,8 @@ TEST_F(Download, DeletingTheEngineEndsItsTransfer)
     m_engine.reset();
     EXPECT_FALSE(GroupHasLiveProcess(pid));
     EXPECT_FALSE(FileExists(path));
-    testsupport::RunLoopFor(1500);
+    // The watcher went with the engine; nothing it queued reports an end.
+    ASSERT_TRUE(testsupport::HandleQueuedEvents());
     EXPECT_FALSE(m_events.Has(ID_CURL_DOWNLOAD_COMPLETE));
 }
 

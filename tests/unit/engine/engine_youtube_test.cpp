@@ -47,14 +47,14 @@ TEST_F(YouTube, InformationPostsDescriptionThenTitle)
     // A feed without the elements: empty title and description.
     Reset();
     EXPECT_EQ(m_engine->get_youtube_video_info("unknown1"), "");
-    testsupport::RunLoopFor(50);
+    ASSERT_TRUE(testsupport::HandleQueuedEvents());
     EXPECT_EQ(m_events.events.size(), 2u);
 
     // A failed fetch: the box with curl's status, nothing posted.
     Reset();
     SetHost("param/HostYouTubeData", wxString::Format("data.yt.localhost:%d", ClosedPort()));
     EXPECT_EQ(m_engine->get_youtube_video_info("fast"), "");
-    testsupport::RunLoopFor(50);
+    ASSERT_TRUE(testsupport::HandleQueuedEvents());
     EXPECT_TRUE(m_events.events.empty());
     ASSERT_EQ(m_host.messages.size(), 1u);
     EXPECT_TRUE(m_host.messages[0].StartsWith("Connection Failed. Check proxy. Try again: "));
@@ -119,7 +119,7 @@ TEST_F(YouTube, LoginSucceedsAndThePasswordStaysSecret)
     EXPECT_TRUE(jarSeen);
 
     ASSERT_TRUE(testsupport::RunLoopUntil([&] { return ItemEnded(); }, 30000));
-    testsupport::RunLoopFor(30);
+    ASSERT_TRUE(testsupport::HandleQueuedEvents());
     EXPECT_EQ(m_events.First(ID_CURL_DOWNLOAD_COMPLETE)->text, "loginslow1.flv");
     EXPECT_TRUE(m_host.errorList.empty());
     EXPECT_EQ(m_host.stopButton, (std::vector<bool>{false, true}));
