@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -29,11 +30,15 @@ public:
 
     explicit HeadlessChromium(const std::string& url)
     {
-        m_dir = MakeTempDir("headless-chromium-");
-        m_profile = m_dir + "/profile";
-        const std::string home = m_dir + "/home";
-        const std::string tmp = m_dir + "/tmp";
+        // Short names: the browser's lock socket lies under TMPDIR, and a
+        // socket path has room for 107 bytes.
+        m_dir = MakeTempDir("chromium-");
+        m_profile = m_dir + "/p";
+        const std::string home = m_dir + "/h";
+        const std::string tmp = m_dir + "/t";
         for (const std::string& sub : {m_profile, home, tmp}) mkdir(sub.c_str(), 0700);
+        EXPECT_LE(tmp.size() + std::strlen("/.org.chromium.Chromium.XXXXXX/SingletonSocket"), 107u)
+            << "TMPDIR is too long for chromium's lock socket";
         m_pid = fork();
         if (m_pid == 0) {
             setpgid(0, 0);

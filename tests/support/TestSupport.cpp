@@ -301,6 +301,29 @@ void InstallToolkitHooks()
     delete wxLog::SetActiveTarget(new wxLogStderr);
 }
 
+namespace {
+
+// No test starts the machine's real desktop opener (which would start a
+// browser or viewer with the test's HOME, outside the loopback): the first
+// "xdg-open" in PATH does nothing. A test that checks what is opened puts
+// its own recording one before it. A copy of this program started by a test
+// (a death test, a re-run) keeps its parent's.
+void InstallOpenerStub()
+{
+    constexpr const char* kMarker = "STRIMORA_TEST_OPENER_STUB";
+    if (getenv(kMarker)) return;
+    static std::string bin = MakeTempDir("strimora-bin-");
+    const std::string stub = bin + "/xdg-open";
+    WriteFile(stub, "#!/bin/sh\nexit 0\n");
+    chmod(stub.c_str(), 0755);
+    const char* path = getenv("PATH");
+    setenv("PATH", (bin + ":" + (path && *path ? path : "/usr/bin:/bin")).c_str(), 1);
+    setenv(kMarker, bin.c_str(), 1);
+    atexit([] { RemoveTree(bin); });
+}
+
+}  // namespace
+
 void PrepareTestEnvironment()
 {
     setenv("LANG", "C.UTF-8", 1);
@@ -314,6 +337,7 @@ void PrepareTestEnvironment()
     static std::string home = MakeTempDir("strimora-home-");
     setenv("HOME", home.c_str(), 1);
     atexit([] { RemoveTree(home); });
+    InstallOpenerStub();
     setlocale(LC_ALL, "");
 }
 

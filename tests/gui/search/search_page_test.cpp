@@ -28,6 +28,7 @@
 #include <wx/weakref.h>
 
 #include "../dialogs/DialogTestKit.h"
+#include "../main/BrowserKit.h"
 #include "../main/MainWindowKit.h"
 #include "ValgrindRerun.h"
 #include "core/CredentialStore.h"
@@ -280,19 +281,24 @@ TEST_F(SearchPage, CtrlClickCopiesTheRowAndAClickShowsTheThumbnail)
 
 TEST_F(SearchPage, DoubleClickAndThumbnailClickOpenTheWatchPage)
 {
+    browserkit::FakeOpener opener;
     SearchYouTube("red");
     ClickCell(3, 0, false, wxEVT_GRID_CELL_LEFT_DCLICK);
     const wxString url = Http("www.yt.localhost") + "/watch?v=v003";
     EXPECT_EQ(window->m_TextURL->GetValue(), url);
     EXPECT_EQ(window->m_TextURL2->GetValue(), url);
+    EXPECT_EQ(opener.WaitForArguments(), url.ToStdString());
 
     // With an MP4 quality the address asks for format 18.
+    opener.Forget();
     window->m_ChoiceYouTubeQuality->SetSelection(1);
     ClickCell(5, 1);  // selects row 5
     wxMouseEvent up(wxEVT_LEFT_UP);
     up.SetEventObject(window->m_BitmapThumbnail);
     window->m_BitmapThumbnail->GetEventHandler()->ProcessEvent(up);
-    EXPECT_EQ(window->m_TextURL->GetValue(), Http("www.yt.localhost") + "/watch?v=v005&fmt=18");
+    const wxString withFormat = Http("www.yt.localhost") + "/watch?v=v005&fmt=18";
+    EXPECT_EQ(window->m_TextURL->GetValue(), withFormat);
+    EXPECT_EQ(opener.WaitForArguments(), withFormat.ToStdString());
 }
 
 TEST_F(SearchPage, CancelInTheMiddleLeavesAnEmptyGrid)
