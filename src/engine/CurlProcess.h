@@ -10,10 +10,11 @@ class CurlDownloader;
 class TempFile;
 
 // Watches the child that transfers one video file: announces the percentage
-// every second (ID_CURL_DOWNLOAD_TIMER) and, once the child has ended, reports the outcome to
-// its engine and removes the cookie jar it was given. A transfer that failed
-// (non-zero exit, missing output, a small page that reads like an error)
-// has its file removed and listed and is never reported as completed.
+// every second (ID_CURL_DOWNLOAD_TIMER) and, once the child has ended,
+// reports the outcome to its engine and removes the cookie jar it owns. A
+// transfer that failed (non-zero exit, missing output, a small page that
+// reads like an error) has its file removed and listed and is never
+// reported as completed.
 class CurlProcess : public AsyncTimer {
 public:
     using Callback = void (CurlDownloader::*)();

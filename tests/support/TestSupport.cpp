@@ -4,14 +4,13 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <poll.h>
 
 #include <chrono>
 #include <clocale>
@@ -77,14 +76,14 @@ namespace {
 // when the time is up or the child closed its end.
 std::string ReadFirstLine(int fd, int timeoutMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(timeoutMs);
     std::string line;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                std::chrono::steady_clock::now());
-        if (left.count() <= 0) return line;
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        if (left <= 0) return line;
         pollfd p{fd, POLLIN, 0};
-        const int ready = poll(&p, 1, static_cast<int>(left.count()));
+        const int ready = poll(&p, 1, static_cast<int>(left));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return line;
         char c;
@@ -170,7 +169,8 @@ void FakeSite::Stop()
 {
     // SIGTERM lets the server clean up after itself; one that does not end
     // in time is killed.
-    if (m_pid > 0 && !TerminateAndReap(m_pid, kStopTimeoutMs)) ADD_FAILURE() << "the fake site did not stop on SIGTERM";
+    if (m_pid > 0 && !TerminateAndReap(m_pid, kStopTimeoutMs))
+        ADD_FAILURE() << "the fake site did not stop on SIGTERM";
     m_pid = -1;
     RemoveTree(m_dir);
 }
