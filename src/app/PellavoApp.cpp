@@ -5,7 +5,7 @@
 #include <wx/snglinst.h>
 
 #include "core/Events.h"
-#include "core/MessageBox.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/main/AppStartup.h"
 #include "ui/main/frmMain.h"
 

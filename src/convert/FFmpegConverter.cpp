@@ -15,7 +15,6 @@
 #include "convert/FFmpegProcess.h"
 #include "core/Events.h"
 #include "core/FileIdentity.h"
-#include "core/MainWindowHost.h"
 #include "core/OnigRegex.h"
 #include "core/Paths.h"
 #include "core/RelayScript.h"
@@ -34,12 +33,6 @@ const wxString kImageSequencePattern = " -f +image2 ";
 // The frame size in a stream line: ", 320x240," from our probe or
 // ", 320x240 [SAR 1:1 DAR 4:3]," as ffprobe itself prints it.
 const wxString kFrameSizePattern = ", ([0-9]+)x([0-9]+)[, ]";
-
-bool KeepAspectChecked()
-{
-    MainWindowHost* host = FindMainWindowHost();
-    return host && host->IsKeepAspectChecked();
-}
 
 long ToLong(const wxString& text)
 {
@@ -137,7 +130,7 @@ void FFmpegConverter::Execute(ConvertParam* param)
     m_lastWaitStatus = -1;
     m_lastError.clear();
 
-    if (KeepAspectChecked() && OnigRegGetMatch(kImageSequencePattern, command, 0).empty())
+    if (param->keepAspect && OnigRegGetMatch(kImageSequencePattern, command, 0).empty())
         command = KeepAspect16(command, m_inputFile);
     AppendCommandLog(command);
 

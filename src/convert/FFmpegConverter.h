@@ -11,8 +11,9 @@
 class FFmpegProcess;
 
 // Runs one conversion step at a time as a watched child and reports its
-// start (30001), ticks (60001), end (30003 with output and step) and exit
-// (30006) to the event target.
+// start (ID_FFMPEG_CONVERT_START), ticks (ID_FFMPEG_CONVERT_TIMER), end
+// (ID_FFMPEG_CONVERT_COMPLETE with output and step) and exit
+// (ID_FFMPEG_CONVERT_EXIT) to the event target.
 class FFmpegConverter : public ProcLauncherBase {
 public:
     explicit FFmpegConverter(wxEvtHandler* parent);
@@ -21,7 +22,8 @@ public:
 
     // Ends the running step: kills and reaps its tool and removes its output.
     void Cancel() override;
-    // Starts one step. Exactly one 30003 follows (none after Cancel).
+    // Starts one step. Exactly one ID_FFMPEG_CONVERT_COMPLETE follows (none
+    // after Cancel).
     virtual void Execute(ConvertParam* param);
 
     // Called by the watcher when the child has ended.
@@ -43,7 +45,7 @@ public:
     bool IsRunning() const { return m_running; }
     // The result of the last finished step: true only when its tool exited
     // with 0 and, for a chain step (step >= 0), its output file exists.
-    // The orchestration asks it on 30003 before going on.
+    // The orchestration asks it on ID_FFMPEG_CONVERT_COMPLETE before going on.
     bool LastStepSucceeded() const { return m_lastSucceeded; }
     // Raw wait status of the last finished step's tool (-1: never started).
     int GetLastWaitStatus() const { return m_lastWaitStatus; }
@@ -51,7 +53,7 @@ public:
     wxString GetLastStepError() const { return m_lastError; }
 
 private:
-    // Queues 30003 (output, step) and 30006.
+    // Queues ID_FFMPEG_CONVERT_COMPLETE (output, step) and ID_FFMPEG_CONVERT_EXIT.
     void PostStepEnd();
     wxString StepErrorText(const wxString& reason) const;
     // False while the output is still the earlier file the step found there.

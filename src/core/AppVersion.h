@@ -7,6 +7,9 @@ class AppVersion {
 public:
     AppVersion(int major, int minor, int build) : m_major(major), m_minor(minor), m_build(build) {}
 
+    // This build's version and build label, from the project version.
+    static AppVersion Running();
+
     wxString GetString() const;
     wxString GetRegString() const;
     void SetBuildString(const wxString& label) { m_buildString = label; }

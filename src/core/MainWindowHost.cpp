@@ -1,23 +1,22 @@
 #include "core/MainWindowHost.h"
 
-#include <wx/app.h>
-#include <wx/window.h>
-
-#include "core/Events.h"
-
 namespace {
 MainWindowHost* g_override = nullptr;
-}
+MainWindowHost* g_mainWindow = nullptr;
+}  // namespace
 
 void SetMainWindowHostOverride(MainWindowHost* host) { g_override = host; }
 
+void SetMainWindowHost(MainWindowHost* host) { g_mainWindow = host; }
+
+void ClearMainWindowHost(MainWindowHost* host)
+{
+    if (g_mainWindow == host) g_mainWindow = nullptr;
+}
+
 MainWindowHost* FindMainWindowHost()
 {
-    if (g_override) return g_override;
-    if (!wxTheApp) return nullptr;
-    // Only the real main window class answers: another window that happens to
-    // carry the id is not taken.
-    return dynamic_cast<MainWindowHost*>(wxWindow::FindWindowById(ID_FRMMAIN));
+    return g_override ? g_override : g_mainWindow;
 }
 
 wxEvtHandler* FindMainWindowTarget()

@@ -8,13 +8,12 @@ class ServerDefinedParam;
 
 // What the engines, the watchers, the converter and the dialogs may do to
 // the main window, and nothing else. The main window implements it; tests
-// implement it with a fake.
+// implement it with a fake. What an engine needs to know of the window's
+// choices travels in its request record instead (CurlParam, ConvertParam).
 class MainWindowHost {
 public:
     virtual ~MainWindowHost() = default;
 
-    // Output-format choice: 0 is the first format (no conversion).
-    virtual int GetOutputFormatSelection() const = 0;
     // Quality choice: 0 YouTubeFLV, 1 YouTubeMP4, 2 YouTubeHD, 3 YouTubeFULLHD.
     virtual int GetYouTubeQualitySelection() const = 0;
     virtual void SetDownloadedFile(const wxString& path) = 0;
@@ -25,9 +24,7 @@ public:
     virtual void SetStatusText0(const wxString& text) = 0;
     // The status line (status bar and window title).
     virtual void ShowStatus(const wxString& text) = 0;
-    virtual bool UseYouTubeHDCheck() const = 0;
     virtual void AppendErrorList(const wxString& line) = 0;
-    virtual bool IsKeepAspectChecked() const = 0;
 
     // For the links dialog.
     virtual ServerDefinedParam* GetServerDefinedParam() = 0;
@@ -41,6 +38,7 @@ public:
 
     // Asks a yes/no question; true for Yes.
     virtual bool AskQuestion(const wxString& message, const wxString& caption) = 0;
+    // A warning the user acknowledges with OK (exclamation icon).
     virtual void ShowMessage(const wxString& message, const wxString& caption) = 0;
 
     // Where notifications for the main window are queued.
@@ -54,10 +52,15 @@ public:
     virtual bool ServeEventsUntil(const std::function<bool()>& done, int timeoutMs) = 0;
 };
 
-// The main window (the window with id ID_FRMMAIN that implements the host),
-// or the host a test installed; null when there is none.
+// The main window while it lives, or the host a test installed; null when
+// there is none.
 MainWindowHost* FindMainWindowHost();
 wxEvtHandler* FindMainWindowTarget();
+
+// The main window announces itself when it has been built and withdraws
+// when it goes; withdrawing another host than the one set does nothing.
+void SetMainWindowHost(MainWindowHost* host);
+void ClearMainWindowHost(MainWindowHost* host);
 
 // Installs a host for tests that run without the main window; null removes it.
 void SetMainWindowHostOverride(MainWindowHost* host);

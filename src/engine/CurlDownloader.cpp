@@ -5,11 +5,9 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 
 #include "core/Events.h"
 #include "core/MainWindowHost.h"
-#include "core/MessageBox.h"
 #include "core/Paths.h"
 #include "core/RelayScript.h"
 #include "core/TempFile.h"
@@ -83,12 +81,13 @@ void WriteInfoFile(const wxString& baseName, const wxString& outputPath, const w
     out << bytes;
 }
 
+// The main window asks the user; with no one to ask the file is kept.
 bool AskOverwrite(const wxString& fileName)
 {
-    const wxString message = wxString::Format(_("%s is already downloaded. you wish overwrite it?"), fileName);
-    const wxString caption = _("Strimora");
-    if (MainWindowHost* host = FindMainWindowHost()) return host->AskQuestion(message, caption);
-    return ShowMessageBox(message, caption, wxYES_NO | wxICON_QUESTION) == wxYES;
+    MainWindowHost* host = FindMainWindowHost();
+    if (!host) return false;
+    return host->AskQuestion(wxString::Format(_("%s is already downloaded. you wish overwrite it?"), fileName),
+                             _("Strimora"));
 }
 
 }  // namespace
@@ -98,8 +97,7 @@ CurlDownloader::CurlDownloader(wxEvtHandler* parent) : ProcLauncherBase(parent) 
 CurlDownloader::~CurlDownloader()
 {
     Cancel();
-    delete m_curlProcess;
-    m_curlProcess = nullptr;
+    m_curlProcess.reset();
 }
 
 void CurlDownloader::Execute(CurlParam* param)
@@ -107,6 +105,9 @@ void CurlDownloader::Execute(CurlParam* param)
     if (!param) return;
     m_cancelFlag = 0;
     m_serverParam = param->serverParam;
+    m_outputFormat = param->outputFormat;
+    m_quality = param->youtubeQuality;
+    m_hdCheck = param->youtubeHDCheck;
     if (param->requestKind == 0) {
         StartSingle(param->url, param->nameType, param->outputFolder, param->tempFolder, param->digestPostfix,
                     param->mode, param->nicoMail, param->nicoPassword, param->nicoPremium, param->youtubeMail,
@@ -158,9 +159,6 @@ void CurlDownloader::StartSingle(wxString url, CurlParam::FileNameType nameType,
                                  wxString nicoMail, wxString nicoPassword, bool nicoPremium, wxString youtubeMail,
                                  wxString youtubePassword)
 {
-    MainWindowHost* host = FindMainWindowHost();
-    const int outputFormat = host ? host->GetOutputFormatSelection() : 0;
-    const int quality = host ? host->GetYouTubeQualitySelection() : -1;
     m_mode = mode;
 
     const wxString id = get_vid(url);
@@ -173,7 +171,7 @@ void CurlDownloader::StartSingle(wxString url, CurlParam::FileNameType nameType,
     m_videoId = id;
 
     wxString name = BuildName(nameType, title, id);
-    const wxString extension = ExtensionFor(quality, outputFormat);
+    const wxString extension = ExtensionFor(m_quality, m_outputFormat);
     m_extension = extension.Mid(1);
     m_outputPath = AddSep(outputFolder) + name + extension;
     if (nameType == CurlParam::NAME_TITLE_NUMBERED && wxFileExists(m_outputPath)) {
@@ -189,7 +187,7 @@ void CurlDownloader::StartSingle(wxString url, CurlParam::FileNameType nameType,
     }
 
     WriteInfoFile(name, m_outputPath, outputFolder, tempFolder, digestPostfix);
-    if (host) {
+    if (MainWindowHost* host = FindMainWindowHost()) {
         host->SetDownloadedFile(m_outputPath);
         host->SetOutputFile(m_outputPath);
     }
@@ -230,16 +228,15 @@ void CurlDownloader::ReportNoAddress()
     }
 }
 
-bool CurlDownloader::StartTransfer(const wxString& command, TempFile* jar)
+bool CurlDownloader::StartTransfer(const wxString& command, std::unique_ptr<TempFile> jar)
 {
-    if (!WriteRelayScript(RelayForm::Download, command)) {
-        delete jar;
-        return false;
-    }
+    // A jar that is not handed on is removed with its owner here.
+    if (!WriteRelayScript(RelayForm::Download, command)) return false;
     AppendCommandLog(TempNames::RelayScript);
     // The previous watcher has finished (one video at a time) and this is
     // never its own tick, so it can go now.
-    delete m_curlProcess;
-    m_curlProcess = new CurlProcess(this, TempNames::RelayScript, m_outputPath, &CurlDownloader::OnCommandTerminate, jar);
+    m_curlProcess.reset();
+    m_curlProcess = std::make_unique<CurlProcess>(this, TempNames::RelayScript, m_outputPath,
+                                                  &CurlDownloader::OnCommandTerminate, std::move(jar));
     return true;
 }

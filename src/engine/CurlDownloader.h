@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -32,10 +34,12 @@ public:
     // its child is killed and reaped, its partial file and jar removed.
     void Cancel() override;
 
-    // Transfer ended well: 40003 with "id.ext", then 40006.
+    // Transfer ended well: ID_CURL_DOWNLOAD_COMPLETE with "id.ext", then
+    // ID_CURL_DOWNLOAD_EXIT.
     void OnCommandTerminate();
     // Transfer failed (non-zero exit, missing output, error page): the
-    // no-media-address road, 40004 on the Simple page, 30003 otherwise.
+    // no-media-address road: ID_CURL_DOWNLOAD_ERROR on the Simple page,
+    // ID_FFMPEG_CONVERT_COMPLETE with -1 (the next item) otherwise.
     void OnTransferFailed();
 
     // Percentage of the running transfer, 0 when there is none.
@@ -69,7 +73,7 @@ public:
     const wxString& GetVideoId() const { return m_videoId; }
     const wxString& GetExtension() const { return m_extension; }
     bool IsCancelled() const { return m_cancelFlag != 0; }
-    CurlProcess* GetCurlProcess() const { return m_curlProcess; }
+    CurlProcess* GetCurlProcess() const { return m_curlProcess.get(); }
 
 protected:
     wxString m_outputPath;
@@ -77,13 +81,14 @@ protected:
     wxString m_extension;
     int m_cancelFlag = 0;
     ServerDefinedParam* m_serverParam = nullptr;
-    CurlProcess* m_curlProcess = nullptr;
+    // The watcher of the last transfer; it holds the transfer's cookie jar.
+    std::unique_ptr<CurlProcess> m_curlProcess;
 
 private:
     // Starts the relayed transfer command under a new watcher that replaces
     // the previous one; the jar passes to the watcher. False, with the jar
     // removed, when the relay script cannot be written.
-    bool StartTransfer(const wxString& command, TempFile* jar);
+    bool StartTransfer(const wxString& command, std::unique_ptr<TempFile> jar);
     // The no-media-address road of the current item.
     void ReportNoAddress();
     // For an output file that exists: the Simple page asks, the other
@@ -93,4 +98,8 @@ private:
     const ServerDefinedParam& CurrentRules() const;
 
     CurlParam::DownloadMode m_mode = CurlParam::DM_SIMPLE;
+    // The window's choices that came with the current request.
+    int m_outputFormat = 0;
+    int m_quality = 0;
+    bool m_hdCheck = false;
 };

@@ -145,6 +145,6 @@ wxString CurlDownloader::get_nicovideo_download_url(wxString videoId, wxString m
     const wxString command = TransferCurl() + " -L -b " + Quoted(jar->GetValue()) + " -o " + Quoted(m_outputPath) +
                              " " + Quoted(address);
     postEvent(ID_CURL_DOWNLOAD_MESSAGE, _("Now Downloading..."), MSG_STATUS);
-    if (!StartTransfer(command, jar.release())) return wxString();
+    if (!StartTransfer(command, std::move(jar))) return wxString();
     return address;
 }

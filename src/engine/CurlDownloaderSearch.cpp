@@ -8,7 +8,6 @@
 
 #include <wx/filefn.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 
 #include "core/Capabilities.h"
 #include "core/CurlCommon.h"

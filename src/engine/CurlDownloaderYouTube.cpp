@@ -162,8 +162,7 @@ wxString CurlDownloader::get_youtube_download_url(wxString videoId, wxString mai
 {
     const ServerDefinedParam& rules = CurrentRules();
     MainWindowHost* host = FindMainWindowHost();
-    const int outputFormat = host ? host->GetOutputFormatSelection() : 0;
-    const int quality = host ? host->GetYouTubeQualitySelection() : -1;
+    const int quality = m_quality;
 
     auto jar = std::make_unique<TempFile>("txt");
     TempFile page("html");
@@ -204,12 +203,12 @@ wxString CurlDownloader::get_youtube_download_url(wxString videoId, wxString mai
         token = login.token;
         if (quality == 2) {
             offered = login.hd == fmt;
-            if (offered && host && host->UseYouTubeHDCheck()) host->ShowHDMark(true);
+            if (offered && host && m_hdCheck) host->ShowHDMark(true);
         }
         if (token.empty()) AddToErrorList(host, watch);
     }
 
-    m_extension = (quality >= 1 && quality <= 3) ? (outputFormat == 0 ? "mp4" : "tmp.mp4") : "flv";
+    m_extension = (quality >= 1 && quality <= 3) ? (m_outputFormat == 0 ? "mp4" : "tmp.mp4") : "flv";
     wxString media = "http://" + SiteHosts::Get().YouTubeMedia + "/get_video.php?video_id=" + videoId + "&t=" + token;
     if (quality == 1) {
         media += "&fmt=18";
@@ -226,6 +225,6 @@ wxString CurlDownloader::get_youtube_download_url(wxString videoId, wxString mai
     const wxString command = TransferCurl() + " -L -o " + Quoted(m_outputPath) + " " + Quoted(media) + " -b " +
                              Quoted(jar->GetValue());
     postEvent(ID_CURL_DOWNLOAD_MESSAGE, _("Now Downloading..."), MSG_STATUS);
-    if (!StartTransfer(command, jar.release())) return wxString();
+    if (!StartTransfer(command, std::move(jar))) return wxString();
     return media;
 }

@@ -5,11 +5,10 @@
 #include <thread>
 
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include "core/CurlCommon.h"
-#include "core/MessageBox.h"
+#include "core/MainWindowHost.h"
 #include "core/ShellQuote.h"
 #include "core/SyncExecute.h"
 #include "core/TempFile.h"
@@ -75,5 +74,5 @@ wxString ReadPageText(const TempFile& page)
 
 void ShowExclamation(const wxString& message)
 {
-    ShowMessageBox(message, _("Message"), wxOK | wxICON_EXCLAMATION);
+    if (MainWindowHost* host = FindMainWindowHost()) host->ShowMessage(message, _("Message"));
 }

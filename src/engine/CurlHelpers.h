@@ -34,5 +34,6 @@ int RunRelayedFetch(const wxString& command);
 // A fetched page as text (UTF-8, read leniently).
 wxString ReadPageText(const TempFile& page);
 
-// The exclamation box the site resolvers show, captioned "Message".
+// The warning the site resolvers and the search give, captioned "Message":
+// the main window shows it; without one it goes unseen.
 void ShowExclamation(const wxString& message);

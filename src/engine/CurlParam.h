@@ -42,4 +42,8 @@ public:
     wxString youtubeMail;
     wxString youtubePassword;
     ServerDefinedParam* serverParam = nullptr;  // not owned
+    // The main window's choices at the start of the video, for one video.
+    int outputFormat = 0;         // 0 is the first output format (no conversion)
+    int youtubeQuality = 0;       // 0 YouTubeFLV, 1 YouTubeMP4, 2 YouTubeHD, 3 YouTubeFULLHD
+    bool youtubeHDCheck = false;  // "Use YouTube HD Check": a login's second page may show the HD mark
 };

@@ -63,12 +63,12 @@ bool IsErrorPage(const wxString& path)
 }
 
 CurlProcess::CurlProcess(CurlDownloader* downloader, const wxString& command, const wxString& outputFile,
-                         Callback callback, TempFile* cookieJar)
+                         Callback callback, std::unique_ptr<TempFile> cookieJar)
     : m_downloader(downloader),
       m_callback(callback),
       m_outputFile(outputFile),
       m_earlierFile(FileIdentity(outputFile)),
-      m_cookieJar(cookieJar),
+      m_cookieJar(std::move(cookieJar)),
       m_progressFile(TempDir() + TempNames::Stderr)
 {
     Execute(command, 1000);
@@ -155,8 +155,7 @@ void CurlProcess::DownloadDoneProc()
 
 void CurlProcess::RemoveJar()
 {
-    delete m_cookieJar;
-    m_cookieJar = nullptr;
+    m_cookieJar.reset();
 }
 
 void CurlProcess::RemoveOutput()

@@ -1,6 +1,7 @@
 #pragma once
 #include <wx/string.h>
 
+#include <memory>
 #include <string>
 
 #include "core/AsyncTimer.h"
@@ -10,20 +11,20 @@ class CurlDownloader;
 class TempFile;
 
 // Watches the child that transfers one video file: announces the percentage
-// every second (50001) and, as soon as the child has ended, reports the
-// outcome to its engine and removes the cookie jar it was given. A transfer
-// that failed (non-zero exit, missing output, a small page that reads like an
-// error) has its file removed and listed and is never reported as completed.
-// Each tick reads only what the relay added to the progress file since the
-// tick before.
+// every second (ID_CURL_DOWNLOAD_TIMER) and, as soon as the child has ended,
+// reports the outcome to its engine and removes the cookie jar it owns. A
+// transfer that failed (non-zero exit, missing output, a small page that
+// reads like an error) has its file removed and listed and is never reported
+// as completed. Each tick reads only what the relay added to the progress
+// file since the tick before.
 class CurlProcess : public AsyncTimer {
 public:
     using Callback = void (CurlDownloader::*)();
 
-    // Starts the command at once and ticks every 1000 ms. Takes the jar
-    // (may be null).
+    // Starts the command at once and ticks every 1000 ms. Owns the jar from
+    // here on (may be null) and removes it when the transfer has ended.
     CurlProcess(CurlDownloader* downloader, const wxString& command, const wxString& outputFile, Callback callback,
-                TempFile* cookieJar);
+                std::unique_ptr<TempFile> cookieJar);
     // A watcher deleted while its child runs kills and reaps the child and
     // removes the partial file and the jar.
     ~CurlProcess() override;
@@ -57,7 +58,7 @@ private:
     // wrote to it does not remove it. Empty when there was none.
     std::string m_earlierFile;
     int m_cancelled = 0;
-    TempFile* m_cookieJar;
+    std::unique_ptr<TempFile> m_cookieJar;
     int m_progress = 0;
     bool m_finished = false;
     // The relay's progress file, read from where the last tick stopped, and

@@ -151,6 +151,7 @@ TEST_P(RunNico, ConvertsWhatItMayAndListsTheRest)
     for (const auto& box : boxes.shown) {
         EXPECT_EQ(box.message, kLoginRefused);
         EXPECT_EQ(box.caption, "Message");
+        EXPECT_EQ(box.style, wxOK | wxICON_EXCLAMATION);
     }
     std::vector<wxString> errors(w->m_ErrorList.begin(), w->m_ErrorList.end());
     std::vector<wxString> expectedErrors;

@@ -167,10 +167,11 @@ TEST_P(RunVariants, LeavesWhatItShould)
             << status.Dump();
         Click(w->m_ButtonCancel);
     } else if (v.stop == Variant::kStopInConversion) {
-        ASSERT_TRUE(testsupport::RunLoopUntil([&] { return w->m_Converter->IsRunning(); }, kRunTimeoutMs))
+        // The slow step has begun to write its output.
+        ASSERT_TRUE(testsupport::RunLoopUntil(
+            [&] { return w->m_Converter->IsRunning() && testsupport::FileExists(Out(v.absent.front())); },
+            kRunTimeoutMs))
             << status.Dump();
-        testsupport::RunLoopFor(1500);
-        ASSERT_TRUE(w->m_Converter->IsRunning());
         Click(w->m_ButtonCancel);
     }
     if (v.stop != Variant::kNoStop) {
@@ -178,8 +179,8 @@ TEST_P(RunVariants, LeavesWhatItShould)
         // what the kill left behind is reaped from the event loop.
         EXPECT_EQ(w->m_StatusBar->GetStatusText(0), "The Downloader canceled.");
         EXPECT_TRUE(testsupport::RunLoopUntil([&] { return runkit::ProcessesLeft(outDir).empty(); }, 10000));
-        // Late reports of the stopped item, already queued, start nothing.
-        testsupport::FlushPendingEvents();
+        // Late reports of the stopped item, queued before the Stop, start nothing.
+        ASSERT_TRUE(testsupport::HandleQueuedEvents());
     }
     ASSERT_TRUE(WaitForIdle(kRunTimeoutMs)) << status.Dump();
     status.Sample();

@@ -5,11 +5,14 @@ One server answers HTTP and HTTPS on two ephemeral ports. Requests are routed
 by Host (without port) and path to handlers that the modules in sites/
 register; every request is logged as one JSON line for the tests to check.
 
-    fake_site.py --log FILE [--cert-dir DIR]
+    fake_site.py --log FILE [--cert-dir DIR] [--tmp-dir DIR]
 
 The first line on standard output is JSON: {"http": PORT, "https": PORT}.
 With --cert-dir, a test CA and a server certificate are made there with
-openssl (ca.pem is what curl gets through CURL_CA_BUNDLE).
+openssl (ca.pem is what curl gets through CURL_CA_BUNDLE). With --tmp-dir,
+the server's own temporary files (the clips it makes) go there.
+
+SIGTERM ends the server cleanly: its clean-up runs.
 """
 import argparse
 import http.server
@@ -18,9 +21,11 @@ import json
 import os
 import pkgutil
 import re
+import signal
 import ssl
 import subprocess
 import sys
+import tempfile
 import threading
 import urllib.parse
 
@@ -186,11 +191,22 @@ def make_certs(cert_dir):
     return crt, key
 
 
+def stop_on_sigterm():
+    """SIGTERM raises SystemExit in the main thread, so serve_forever ends and
+    the atexit clean-up of the site modules runs (the default action would
+    end the process without it)."""
+    signal.signal(signal.SIGTERM, lambda signum, frame: sys.exit(0))
+
+
 def main():
+    stop_on_sigterm()
     parser = argparse.ArgumentParser()
     parser.add_argument("--log", required=True)
     parser.add_argument("--cert-dir")
+    parser.add_argument("--tmp-dir")
     args = parser.parse_args()
+    if args.tmp_dir:
+        tempfile.tempdir = args.tmp_dir
 
     load_sites()
     log = {"path": args.log, "lock": threading.Lock()}

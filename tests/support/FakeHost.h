@@ -21,10 +21,7 @@ public:
     explicit FakeHost(wxEvtHandler* target = nullptr) : target(target) {}
 
     // Answers.
-    int outputFormat = 0;
     int quality = 0;
-    bool hdCheck = false;
-    bool keepAspect = false;
     bool answerYes = true;
     ServerDefinedParam* serverParam = nullptr;
     wxString nicoMail, nicoPass, youtubeMail, youtubePass;
@@ -35,11 +32,11 @@ public:
     bool hdShown = false;
     int batchPageSelected = 0;
     std::vector<bool> stopButton;
-    std::vector<wxString> statusText0, status, errorList, questions, messages, safariUrls, batchEntries;
+    std::vector<wxString> statusText0, status, errorList, questions, messages, messageCaptions, safariUrls,
+        batchEntries;
     // The time-out of every wait that served the event loop, in order.
     std::vector<int> serveTimeouts;
 
-    int GetOutputFormatSelection() const override { return outputFormat; }
     int GetYouTubeQualitySelection() const override { return quality; }
     void SetDownloadedFile(const wxString& path) override { downloadedFile = path; }
     void SetOutputFile(const wxString& path) override { outputFile = path; }
@@ -47,9 +44,7 @@ public:
     void EnableStopButton(bool enable) override { stopButton.push_back(enable); }
     void SetStatusText0(const wxString& text) override { statusText0.push_back(text); }
     void ShowStatus(const wxString& text) override { status.push_back(text); }
-    bool UseYouTubeHDCheck() const override { return hdCheck; }
     void AppendErrorList(const wxString& line) override { errorList.push_back(line); }
-    bool IsKeepAspectChecked() const override { return keepAspect; }
     ServerDefinedParam* GetServerDefinedParam() override { return serverParam; }
     wxString GetNicoMail() const override { return nicoMail; }
     wxString GetNicoPass() const override { return nicoPass; }
@@ -67,7 +62,11 @@ public:
         questions.push_back(message);
         return answerYes;
     }
-    void ShowMessage(const wxString& message, const wxString&) override { messages.push_back(message); }
+    void ShowMessage(const wxString& message, const wxString& caption) override
+    {
+        messages.push_back(message);
+        messageCaptions.push_back(caption);
+    }
     wxEvtHandler* GetNotificationTarget() override { return target; }
     // Serves the loop as the main window does.
     bool ServeEventsUntil(const std::function<bool()>& done, int timeoutMs) override

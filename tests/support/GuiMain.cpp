@@ -1,11 +1,12 @@
 // Test main for windows: a GUI application object on the X display that the
 // test command provides (Xvfb), with an active event loop.
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
-#include <wx/log.h>
 
 #include "TestSupport.h"
 
@@ -20,25 +21,23 @@ public:
     }
 };
 
-void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
-{
-    ADD_FAILURE() << "wx assertion: " << file << ":" << line << " " << func << " " << cond << " " << msg;
-}
-
 }  // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(TestApp);
 
 int main(int argc, char** argv)
 {
-    testsupport::PrepareTestEnvironment();
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (CTest's discovery) needs neither the display nor a HOME.
+    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    testsupport::PrepareTestEnvironment();
+    // No window here draws with OpenGL. Left on, the toolkit loads the
+    // software GL driver at start to choose visuals: a multi-threaded JIT
+    // that makes a run under valgrind crawl and deadlocks under sanitizers.
+    setenv("GDK_GL", "disable", 0);
     if (!wxEntryStart(argc, argv)) return 2;
     if (!wxTheApp->CallOnInit()) return 2;
-    wxSetAssertHandler(FailOnAssert);
-    // Logged errors go to standard error: a modal log window would hang the
-    // program at exit with no one to close it.
-    delete wxLog::SetActiveTarget(new wxLogStderr);
+    testsupport::InstallToolkitHooks();
     int rc;
     {
         wxGUIEventLoop loop;

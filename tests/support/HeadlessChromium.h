@@ -2,12 +2,16 @@
 // A real headless Chromium for the browser tests.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "TestSupport.h"
 #include "core/ShellQuote.h"
@@ -17,14 +21,24 @@ namespace testsupport {
 
 // A headless Chromium on 127.0.0.1 that opens one page, kept off the
 // network: every name but the test names under .localhost resolves to
-// nothing. Stopped, with its helpers, when it goes.
+// nothing. Everything it writes (profile, home, temporary files) lies in
+// one folder of its own. Stopped, with its helpers, when it goes; the
+// folder goes after them.
 class HeadlessChromium {
 public:
     static constexpr const char* kProgram = "/usr/bin/chromium";
 
     explicit HeadlessChromium(const std::string& url)
     {
-        m_profile = MakeTempDir("headless-chromium-");
+        // Short names: the browser's lock socket lies under TMPDIR, and a
+        // socket path has room for 107 bytes.
+        m_dir = MakeTempDir("chromium-");
+        m_profile = m_dir + "/p";
+        const std::string home = m_dir + "/h";
+        const std::string tmp = m_dir + "/t";
+        for (const std::string& sub : {m_profile, home, tmp}) mkdir(sub.c_str(), 0700);
+        EXPECT_LE(tmp.size() + std::strlen("/.org.chromium.Chromium.XXXXXX/SingletonSocket"), 107u)
+            << "TMPDIR is too long for chromium's lock socket";
         m_pid = fork();
         if (m_pid == 0) {
             setpgid(0, 0);
@@ -32,6 +46,12 @@ public:
             dup2(null, 0);
             dup2(null, 1);
             dup2(null, 2);
+            // Its crash reporter writes under HOME, its lock socket under
+            // TMPDIR: both stay inside the folder.
+            setenv("HOME", home.c_str(), 1);
+            setenv("TMPDIR", tmp.c_str(), 1);
+            unsetenv("XDG_CONFIG_HOME");
+            unsetenv("XDG_CACHE_HOME");
             std::string profile = "--user-data-dir=" + m_profile;
             execl(kProgram, "chromium", "--headless=new", "--no-sandbox", "--disable-gpu",
                   "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0", profile.c_str(),
@@ -60,7 +80,12 @@ public:
             }
             kill(-m_pid, SIGKILL);  // helpers left in the group
         }
-        RemoveTree(m_profile);
+        // The crash reporter leaves the group; it names the folder on its
+        // command line and ends with the browser.
+        const bool helpersEnded = RunLoopUntil([&] { return LiveProcessesMentioning(m_dir).empty(); }, 10000);
+        for (int pid : LiveProcessesMentioning(m_dir)) kill(pid, SIGKILL);
+        EXPECT_TRUE(helpersEnded) << "chromium's helpers outlived it";
+        RemoveTree(m_dir);
     }
     HeadlessChromium(const HeadlessChromium&) = delete;
     HeadlessChromium& operator=(const HeadlessChromium&) = delete;
@@ -96,6 +121,7 @@ public:
 
 private:
     pid_t m_pid = -1;
+    std::string m_dir;
     std::string m_profile;
 };
 

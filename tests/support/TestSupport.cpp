@@ -1,8 +1,10 @@
 #include "TestSupport.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -13,13 +15,17 @@
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/log.h>
 
 namespace testsupport {
 
@@ -59,11 +65,32 @@ std::string MakeTempDir(const std::string& prefix)
 void RemoveTree(const std::string& path)
 {
     if (path.size() < 6) return;  // never anything like "/" or "/tmp"
-    std::string cmd = "rm -rf '" + path + "'";
-    if (system(cmd.c_str()) != 0) { /* best effort */ }
+    // Links are removed, never followed; what cannot be removed is left.
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
 }
 
 namespace {
+
+// The first line a child writes on fd, without its line end; what came
+// when the time is up or the child closed its end.
+std::string ReadFirstLine(int fd, int timeoutMs)
+{
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(timeoutMs);
+    std::string line;
+    for (;;) {
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        if (left <= 0) return line;
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return line;
+        char c;
+        if (read(fd, &c, 1) != 1 || c == '\n') return line;
+        line += c;
+    }
+}
 
 void LinkEntries(const std::string& from, const std::string& to, const std::vector<std::string>& skip)
 {
@@ -118,27 +145,33 @@ FakeSite::FakeSite()
         close(pipeFd[0]);
         close(pipeFd[1]);
         execlp("python3", "python3", script.c_str(), "--log", m_log.c_str(), "--cert-dir", m_dir.c_str(),
-               static_cast<char*>(nullptr));
+               "--tmp-dir", m_dir.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeFd[1]);
-    std::string line;
-    char c;
-    while (read(pipeFd[0], &c, 1) == 1 && c != '\n') line += c;
+    const std::string line = ReadFirstLine(pipeFd[0], kStartTimeoutMs);
     close(pipeFd[0]);
-    if (sscanf(line.c_str(), "{\"http\": %d, \"https\": %d}", &m_http, &m_https) != 2)
-        throw std::runtime_error("fake site did not start: " + line);
+    if (sscanf(line.c_str(), "{\"http\": %d, \"https\": %d}", &m_http, &m_https) != 2) {
+        Stop();
+        throw std::runtime_error("fake site did not start within " + std::to_string(kStartTimeoutMs) +
+                                 " ms: " + line);
+    }
     setenv("CURL_CA_BUNDLE", m_caBundle.c_str(), 1);
 }
 
 FakeSite::~FakeSite()
 {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        int status;
-        waitpid(m_pid, &status, 0);
-    }
+    Stop();
     unsetenv("CURL_CA_BUNDLE");
+}
+
+void FakeSite::Stop()
+{
+    // SIGTERM lets the server clean up after itself; one that does not end
+    // in time is killed.
+    if (m_pid > 0 && !TerminateAndReap(m_pid, kStopTimeoutMs))
+        ADD_FAILURE() << "the fake site did not stop on SIGTERM";
+    m_pid = -1;
     RemoveTree(m_dir);
 }
 
@@ -170,14 +203,18 @@ std::vector<std::string> FakeSite::RequestsMatching(const std::vector<std::strin
 
 int ClosedPort()
 {
+    // A port the system just handed out and that nothing listens on once
+    // the socket is closed.
     int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) throw std::runtime_error("ClosedPort: no socket");
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
     socklen_t len = sizeof(addr);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
+                       getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
     close(fd);
+    if (!bound || addr.sin_port == 0) throw std::runtime_error("ClosedPort: cannot bind 127.0.0.1");
     return ntohs(addr.sin_port);
 }
 
@@ -185,12 +222,60 @@ bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    wxAppConsole* app = wxAppConsole::GetInstance();
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return done();
-        if (wxTheApp) wxTheApp->ProcessPendingEvents();
+        if (app) app->ProcessPendingEvents();
         if (loop) loop->DispatchTimeout(20);
         else std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (wxTheApp) wxTheApp->ProcessPendingEvents();
+        if (app) app->ProcessPendingEvents();
+    }
+    return true;
+}
+
+bool HandleQueuedEvents(int timeoutMs)
+{
+    // The application handles queued events handler by handler, in the
+    // order the handlers first queued one: a marker on a new handler comes
+    // after everything queued so far.
+    wxEvtHandler marker;
+    bool reached = false;
+    marker.CallAfter([&reached] { reached = true; });
+    return RunLoopUntil([&] { return reached; }, timeoutMs);
+}
+
+std::vector<int> LiveProcessesMentioning(const std::string& text)
+{
+    std::vector<int> pids;
+    DIR* proc = opendir("/proc");
+    if (!proc) return pids;
+    while (dirent* e = readdir(proc)) {
+        const std::string pid = e->d_name;
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string cmdline = ReadFile("/proc/" + pid + "/cmdline");
+        if (cmdline.find(text) == std::string::npos) continue;
+        const std::string stat = ReadFile("/proc/" + pid + "/stat");
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z') continue;
+        pids.push_back(std::stoi(pid));
+    }
+    closedir(proc);
+    return pids;
+}
+
+bool TerminateAndReap(int pid, int timeoutMs)
+{
+    if (pid <= 0) return true;
+    kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int status;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
 }
@@ -201,10 +286,43 @@ void RunLoopFor(int ms)
     RunLoopUntil([&] { return std::chrono::steady_clock::now() > deadline; }, ms + 1000);
 }
 
-void FlushPendingEvents()
+namespace {
+
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
 {
-    RunLoopUntil([] { return !wxTheApp || !wxTheApp->HasPendingEvents(); }, 5000);
+    ADD_FAILURE() << "wx assertion: " << file << ":" << line << " " << func << " " << cond << " " << msg;
 }
+
+}  // namespace
+
+void InstallToolkitHooks()
+{
+    wxSetAssertHandler(FailOnAssert);
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+}
+
+namespace {
+
+// No test starts the machine's real desktop opener (which would start a
+// browser or viewer with the test's HOME, outside the loopback): the first
+// "xdg-open" in PATH does nothing. A test that checks what is opened puts
+// its own recording one before it. A copy of this program started by a test
+// (a death test, a re-run) keeps its parent's.
+void InstallOpenerStub()
+{
+    constexpr const char* kMarker = "STRIMORA_TEST_OPENER_STUB";
+    if (getenv(kMarker)) return;
+    static std::string bin = MakeTempDir("strimora-bin-");
+    const std::string stub = bin + "/xdg-open";
+    WriteFile(stub, "#!/bin/sh\nexit 0\n");
+    chmod(stub.c_str(), 0755);
+    const char* path = getenv("PATH");
+    setenv("PATH", (bin + ":" + (path && *path ? path : "/usr/bin:/bin")).c_str(), 1);
+    setenv(kMarker, bin.c_str(), 1);
+    atexit([] { RemoveTree(bin); });
+}
+
+}  // namespace
 
 void PrepareTestEnvironment()
 {
@@ -219,6 +337,7 @@ void PrepareTestEnvironment()
     static std::string home = MakeTempDir("strimora-home-");
     setenv("HOME", home.c_str(), 1);
     atexit([] { RemoveTree(home); });
+    InstallOpenerStub();
     setlocale(LC_ALL, "");
 }
 

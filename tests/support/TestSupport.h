@@ -38,6 +38,11 @@ private:
 // points at its test CA while it runs.
 class FakeSite {
 public:
+    // How long the server may take to give its ports (it makes a test CA
+    // first), and to end on SIGTERM.
+    static constexpr int kStartTimeoutMs = 60000;
+    static constexpr int kStopTimeoutMs = 10000;
+
     FakeSite();
     ~FakeSite();
     FakeSite(const FakeSite&) = delete;
@@ -54,6 +59,8 @@ public:
     const std::string& CaBundle() const { return m_caBundle; }
 
 private:
+    void Stop();
+
     int m_pid = -1;
     int m_http = 0;
     int m_https = 0;
@@ -65,14 +72,22 @@ private:
 // A port on 127.0.0.1 where nothing listens.
 int ClosedPort();
 
+// Processes (not zombies) whose command line holds the text.
+std::vector<int> LiveProcessesMentioning(const std::string& text);
+
+// SIGTERM to a child, then waits for it; one that has not ended within the
+// time is killed. False when it had to be killed.
+bool TerminateAndReap(int pid, int timeoutMs);
+
 // Runs the event loop until the predicate holds or the time is up; returns
 // the predicate's last value.
 bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs);
-// Runs the event loop for a while.
+// Runs the event loop until every event queued so far has been handled;
+// false when that took longer than the time given.
+bool HandleQueuedEvents(int timeoutMs = 10000);
+// Runs the event loop for a while. Only for windows in which nothing must
+// happen; to wait for something, wait for it (RunLoopUntil).
 void RunLoopFor(int ms);
-// Handles every event already queued (for checks that nothing arrives:
-// what was not queued by now can no longer come).
-void FlushPendingEvents();
 
 // File helpers.
 std::string ReadFile(const std::string& path);
@@ -83,5 +98,9 @@ void RemoveTree(const std::string& path);
 
 // Sets the environment every test runs in; called by the test mains.
 void PrepareTestEnvironment();
+// Once the toolkit is up: a failed toolkit assertion fails the test (it
+// would show a modal box), and logged errors go to standard error (a log
+// window would hang the program at exit with no one to close it).
+void InstallToolkitHooks();
 
 }  // namespace testsupport

@@ -13,7 +13,7 @@
 namespace testsupport {
 
 // Runs this test program again under valgrind with only the tests `filter`
-// names and the suppressions of tests/gui/convert/thumbnail_valgrind.supp,
+// names and the suppressions of tests/support/valgrind.supp,
 // and fails when valgrind reports a read or write of freed memory (status
 // 99) or the inner run fails. Skipped in the inner run itself and where
 // valgrind is not installed, and in an AddressSanitizer build.
@@ -28,13 +28,16 @@ inline void ExpectCleanUnderValgrind(const std::string& filter)
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     ASSERT_GT(n, 0);
     self[n] = '\0';
-    const std::string cmd = std::string("STRIMORA_UNDER_VALGRIND=1 valgrind -q --error-exitcode=99 "
+    // No gdbserver pipes in TMPDIR; a run that hangs ends (status 124)
+    // before the test's own time-out, so its clean-up still runs.
+    const std::string cmd = std::string("STRIMORA_UNDER_VALGRIND=1 timeout --kill-after=10 240 valgrind -q "
+                                        "--vgdb=no --error-exitcode=99 "
                                         "--undef-value-errors=no --leak-check=no --suppressions='") +
-                            SourceDir() + "/tests/gui/convert/thumbnail_valgrind.supp' '" + self +
+                            SourceDir() + "/tests/support/valgrind.supp' '" + self +
                             "' --gtest_filter=" + filter;
     const int status = system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "valgrind found memory errors (99) or the test failed";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "valgrind found memory errors (99), the run hung (124) or the test failed";
 }
 
 }  // namespace testsupport

@@ -3,8 +3,8 @@
 #include <wx/button.h>
 #include <wx/stattext.h>
 
-#include "core/MessageBox.h"
 #include "ui/dialogs/DialogPattern.h"
+#include "ui/dialogs/MessageBox.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(dlgProxy, wxDialog);
 

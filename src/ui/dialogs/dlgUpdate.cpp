@@ -4,9 +4,9 @@
 #include <wx/statbox.h>
 
 #include "core/Launcher.h"
-#include "core/MessageBox.h"
 #include "engine/AutoUpdater.h"
 #include "ui/dialogs/DialogPattern.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/frmWait.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(dlgUpdate, wxDialog);

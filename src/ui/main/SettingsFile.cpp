@@ -38,6 +38,17 @@ void Close()
 
 bool IsOpen() { return Config != nullptr; }
 
+Scope::~Scope()
+{
+    if (m_owner) Close();
+}
+
+void Scope::Open()
+{
+    SettingsFile::Open();
+    m_owner = true;
+}
+
 wxString LocalPath() { return wxFileConfig::GetLocalFileName(kAppName); }
 
 wxString ReadText(const wxString& key)

@@ -13,6 +13,22 @@ void Open();
 void Close();
 bool IsOpen();
 
+// The main window's hold on Config: Open() creates it, and it is closed
+// when the scope goes; a scope that never opened closes nothing.
+class Scope {
+public:
+    Scope() = default;
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+    void Open();
+    bool IsOwner() const { return m_owner; }
+
+private:
+    bool m_owner = false;
+};
+
 // The user's file.
 wxString LocalPath();
 

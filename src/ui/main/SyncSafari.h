@@ -24,7 +24,8 @@ struct SyncTargets {
 // One query of the browser's front document through browser-bridge, watched
 // every second. When the bridge has ended and the front document is a watch
 // page of either site, its URL goes into both URL fields; a title other than
-// the last one read goes into both labels and queues the HD check (80001).
+// the last one read goes into both labels and queues the HD check
+// (ID_YOUTUBE_CHECK_HD).
 // A run that outlasts its time-out is killed and changes nothing.
 //
 // The registry owns the run; it releases itself through it when done.

@@ -26,7 +26,6 @@
 #include "core/Config.h"
 #include "core/CurlCommon.h"
 #include "core/Events.h"
-#include "core/MessageBox.h"
 #include "core/Paths.h"
 #include "core/ProcLauncherBase.h"
 #include "core/TextHelpers.h"
@@ -37,6 +36,7 @@
 #include "engine/SiteHosts.h"
 #include "engine/UpdateFetch.h"
 #include "engine/VideoDB.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/dlgKeywordSearching.h"
 #include "ui/main/AppUrls.h"
 #include "ui/main/BrowserIntegration.h"
@@ -139,56 +139,62 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     : m_closeRetry(this)
 {
     wxUnusedVar(caption);
-    // 1-4. Members, settings object, control pointers, the frame itself.
+    // Members, the settings object with the hosts and time-outs read from
+    // it, the control pointers and the frame itself.
     InitMembers();
     PROXY.clear();
-    SettingsFile::Open();
-    m_ownsSettings = true;
+    m_Settings.Open();
     SiteHosts::Load();
     LoadAppUrls();
     ReadCurlTimeouts();
     Init();
     Create(parent, id, _("Strimora2"), pos, size, style);
-    // 5-10. Owned objects.
+    // From here on the engines, dialogs and posted events find the window.
+    SetMainWindowHost(this);
+    // The version, progress box, store, transcoding table, engines and site
+    // rules.
     CreateOwnedObjects();
-    // 11. Fixed choices.
+    // The output formats, file-name rules and qualities.
     FillFixedChoices();
-    // 12-13. Folders and the link rules.
+    // The temp and data folders, and the link rules on a first start.
     EnsureRunFolders();
     BootstrapLinkRules();
-    // 14. Colours.
+    // The frame and the movie information take the notebook's colour.
     SetBackgroundColour(m_NoteMain->GetBackgroundColour());
     m_TextMovieInfo->SetBackgroundColour(m_NoteMain->GetBackgroundColour());
-    // 15-16. Site rules and settings.
+    // Stored site rules, then every setting.
     m_ServerDefinedParam->ReadConfigData();
     ReadSettings();
     // Create enabled the controls before the formats were listed; the option
     // boxes follow the stored format now.
     EnableGUI(true);
-    // 17. Visibility.
+    // Which of the optional controls show.
     m_CheckDigestPhoto->Show(true);
     m_BitmapLogo->Show(true);
     m_BitmapLogoPSP->Show(false);
     m_BitmapLogoiPod->Show(false);
     m_SizerFrame->SetSizeHints(this);
-    // 18-20. Stored search result, keyword history, grid size.
+    // Stored search result, keyword history, the grid's size.
     RestoreStoredSearchResult();
-    m_KeywordDB = new KeywordDB(m_ComboboxSearchWords);
+    m_KeywordDB = std::make_unique<KeywordDB>(m_ComboboxSearchWords);
     m_GridResult->SetMinSize(wxSize(620, 200));
     if (wxWindow* page = m_GridResult->GetParent()) page->Fit();
     m_SizerFrame->SetSizeHints(this);
-    // 21. Show the window.
+    // Show the window, without the HD mark.
     Show(true);
     m_BitmapHD->Show(false);
     Layout();
     ApplyDefaultButtonRule();
-    // 22. Version check. Without an update server it stays silent.
+    // A version other than the stored one runs the update routine; without
+    // an update server it stays silent.
     wxString storedVersion = SettingsFile::ReadText("param/Version");
     if (storedVersion != m_AppVersion->GetRegString() && !UpdateURL.empty()) UpdateProc();
-    // 23-25. Home-folder file, arguments, browser sync.
+    // The home-folder file, a URL and title given as arguments, and the
+    // browser-sync timer, whose first tick comes a second later.
     WriteHomeFolderFile();
     TakeStartArguments();
-    m_SyncTimer = new SyncTimer(m_Watchers.get(), m_CheckSync, m_TextURL, m_TextURL2, m_StaticTitle, m_StaticTitle2);
+    m_SyncTimer = std::make_unique<SyncTimer>(m_Watchers.get(), m_CheckSync, m_TextURL, m_TextURL2, m_StaticTitle,
+                                              m_StaticTitle2);
 }
 
 bool frmMain::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos, const wxSize& size,
@@ -209,23 +215,9 @@ bool frmMain::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
 
 void frmMain::InitMembers()
 {
-    m_AppVersion = nullptr;
     m_QueueIndex = 0;
-    m_VideoDB = nullptr;
-    m_KeywordDB = nullptr;
     m_KeywordCount = 0;
     m_Cancelled = 0;
-    m_SearchingDialog = nullptr;
-    m_Downloader = nullptr;
-    m_SearchDownloader = nullptr;
-    m_Converter = nullptr;
-    m_TransCoding = nullptr;
-    m_ServerDefinedParam = nullptr;
-    m_NicoLoginParam = nullptr;
-    m_YoutubeLoginParam = nullptr;
-    m_DigestParam = nullptr;
-    m_NetworkParam = nullptr;
-    m_SyncTimer = nullptr;
     m_Mode = CurlParam::DM_SIMPLE;
     m_SearchSite = 0;
     m_Watchers = std::make_unique<WatcherRegistry>();
@@ -285,17 +277,17 @@ void frmMain::Init()
 
 void frmMain::CreateOwnedObjects()
 {
-    m_AppVersion = new AppVersion(1, 3, 3);
-    m_AppVersion->SetBuildString("001");
-    m_SearchingDialog = new dlgKeywordSearching(this, ID_DLG_KEYWORD_SEARCHING, wxEmptyString, wxDefaultPosition,
-                                                wxSize(500, 130), wxCAPTION | wxTAB_TRAVERSAL);
-    m_VideoDB = new VideoDB;
+    m_AppVersion = std::make_unique<AppVersion>(AppVersion::Running());
+    m_SearchingDialog = std::make_unique<dlgKeywordSearching>(this, ID_DLG_KEYWORD_SEARCHING, wxEmptyString,
+                                                              wxDefaultPosition, wxSize(500, 130),
+                                                              wxCAPTION | wxTAB_TRAVERSAL);
+    m_VideoDB = std::make_unique<VideoDB>();
     m_OutputFile.clear();
-    m_TransCoding = new ReadTransCoding("./cores_macosx/Transcoding.ini");
-    m_Downloader = new CurlDownloader(this);
-    m_SearchDownloader = new CurlDownloader(m_SearchingDialog);
-    m_Converter = new FFmpegConverter(this);
-    m_ServerDefinedParam = new ServerDefinedParam;
+    m_TransCoding = std::make_unique<ReadTransCoding>("./cores_macosx/Transcoding.ini");
+    m_Downloader = std::make_unique<CurlDownloader>(this);
+    m_SearchDownloader = std::make_unique<CurlDownloader>(m_SearchingDialog.get());
+    m_Converter = std::make_unique<FFmpegConverter>(this);
+    m_ServerDefinedParam = std::make_unique<ServerDefinedParam>();
     m_SearchSite = 0;
 }
 
@@ -347,6 +339,8 @@ void frmMain::TakeStartArguments()
 
 frmMain::~frmMain()
 {
+    // Nothing reaches the window while it goes.
+    ClearMainWindowHost(this);
     if (m_SyncTimer) m_SyncTimer->Stop();
     // The one-shot watchers go first: they must not touch a control that
     // is about to go.
@@ -354,13 +348,14 @@ frmMain::~frmMain()
     m_closeRetry.Stop();
     // A window made by the default constructor never started: it has no
     // files, settings or work of its own to end.
-    if (m_ownsSettings) {
+    if (m_Settings.IsOwner()) {
         CancelRunningWork();
         RemoveTempFilesAll();
         SaveSearchResult();
         WriteSettings();
     }
-    DeleteOwnedObjects();
+    // What the window owns goes with its members, in the order they are
+    // declared in (see frmMain.h).
 }
 
 void frmMain::CancelRunningWork()
@@ -375,39 +370,6 @@ void frmMain::SaveSearchResult()
 {
     if (!m_VideoDB) return;
     m_VideoDB->Save(m_SearchSite == CurlParam::SITE_NICONICO ? "niconico" : "youtube");
-}
-
-void frmMain::DeleteOwnedObjects()
-{
-    delete m_ServerDefinedParam;
-    m_ServerDefinedParam = nullptr;
-    delete m_Converter;
-    m_Converter = nullptr;
-    delete m_SearchDownloader;
-    m_SearchDownloader = nullptr;
-    delete m_Downloader;
-    m_Downloader = nullptr;
-    delete m_TransCoding;
-    m_TransCoding = nullptr;
-    delete m_VideoDB;
-    m_VideoDB = nullptr;
-    delete m_SearchingDialog;
-    m_SearchingDialog = nullptr;
-    delete m_KeywordDB;
-    m_KeywordDB = nullptr;
-    delete m_SyncTimer;
-    m_SyncTimer = nullptr;
-    delete m_NicoLoginParam;
-    m_NicoLoginParam = nullptr;
-    delete m_YoutubeLoginParam;
-    m_YoutubeLoginParam = nullptr;
-    delete m_DigestParam;
-    m_DigestParam = nullptr;
-    delete m_NetworkParam;
-    m_NetworkParam = nullptr;
-    delete m_AppVersion;
-    m_AppVersion = nullptr;
-    if (m_ownsSettings) SettingsFile::Close();
 }
 
 // ---- Close guard ----

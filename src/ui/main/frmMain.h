@@ -20,6 +20,7 @@
 
 #include "core/MainWindowHost.h"
 #include "engine/CurlParam.h"
+#include "ui/main/SettingsFile.h"
 
 class wxBitmapButton;
 class wxBoxSizer;
@@ -159,16 +160,13 @@ public:
     void OnCloseWindow(wxCloseEvent& event);
 
     // ---- MainWindowHost (frmMainHost.cpp) ----
-    int GetOutputFormatSelection() const override;
     int GetYouTubeQualitySelection() const override;
     void SetDownloadedFile(const wxString& path) override;
     void SetOutputFile(const wxString& path) override;
     void ShowHDMark(bool show) override;
     void EnableStopButton(bool enable) override;
     void SetStatusText0(const wxString& text) override;
-    bool UseYouTubeHDCheck() const override;
     void AppendErrorList(const wxString& line) override;
-    bool IsKeepAspectChecked() const override;
     ServerDefinedParam* GetServerDefinedParam() override;
     wxString GetNicoMail() const override;
     wxString GetNicoPass() const override;
@@ -199,6 +197,8 @@ public:
     void OnFFmpegConvertTimer(wxCommandEvent& event);
     void OnKeywordSearchCancel(wxCommandEvent& event);
     void OnYouTubeCheckHD(wxCommandEvent& event);
+    // The "Use YouTube HD Check" setting.
+    bool UseYouTubeHDCheck() const;
     void EnableGUI(bool enable);
     void ShowStatus(const wxString& text) override;
     bool AddDownloadEntry(const wxString& text);
@@ -254,36 +254,45 @@ public:
     void OnCheckSyncClick(wxCommandEvent& event);
     void OnCheckSync2Click(wxCommandEvent& event);
 
-    // ---- Members other than controls, in the order of their ownership ----
-    AppVersion* m_AppVersion;
+    // ---- What the window owns ----
+    // Destroyed in reverse order of declaration, after the destructor has
+    // ended the running work and written the settings: the one-shot
+    // watchers (which the destructor empties before anything else), the
+    // site rules, the converter, both download engines (a running transfer
+    // is cancelled), the transcoding table, the store, the progress box, the
+    // keyword history (which writes its file), the sync timer, the setting
+    // records and the version, and last the settings object, which writes
+    // the settings file.
+    SettingsFile::Scope m_Settings;
+    std::unique_ptr<AppVersion> m_AppVersion;
+    std::unique_ptr<NetworkParam> m_NetworkParam;
+    std::unique_ptr<DigestParam> m_DigestParam;
+    std::unique_ptr<YoutubeLoginParam> m_YoutubeLoginParam;
+    std::unique_ptr<NicoLoginParam> m_NicoLoginParam;
+    std::unique_ptr<SyncTimer> m_SyncTimer;
+    std::unique_ptr<KeywordDB> m_KeywordDB;
+    std::unique_ptr<dlgKeywordSearching> m_SearchingDialog;
+    std::unique_ptr<VideoDB> m_VideoDB;
+    std::unique_ptr<ReadTransCoding> m_TransCoding;
+    std::unique_ptr<CurlDownloader> m_Downloader;
+    std::unique_ptr<CurlDownloader> m_SearchDownloader;
+    std::unique_ptr<FFmpegConverter> m_Converter;
+    std::unique_ptr<ServerDefinedParam> m_ServerDefinedParam;
+    std::unique_ptr<WatcherRegistry> m_Watchers;
+
+    // ---- Run and search state ----
     wxString m_CurrentBase;
     wxString m_OutputFile;
     wxArrayString m_Queue;
     unsigned m_QueueIndex;
-    VideoDB* m_VideoDB;
-    KeywordDB* m_KeywordDB;
     int m_KeywordCount;
     int m_Cancelled;
     wxString m_ToolName;
     wxString m_DownloadedExt;
-    dlgKeywordSearching* m_SearchingDialog;
-    CurlDownloader* m_Downloader;
-    CurlDownloader* m_SearchDownloader;
-    FFmpegConverter* m_Converter;
-    ReadTransCoding* m_TransCoding;
-    ServerDefinedParam* m_ServerDefinedParam;
-    NicoLoginParam* m_NicoLoginParam;
-    YoutubeLoginParam* m_YoutubeLoginParam;
-    DigestParam* m_DigestParam;
-    NetworkParam* m_NetworkParam;
-    SyncTimer* m_SyncTimer;
     int m_Mode;
     int m_SearchSite;
     wxString m_DownloadedFile;
     wxArrayString m_ErrorList;
-    // The one-shot watchers (thumbnail, browser sync); emptied first of all
-    // when the window goes.
-    std::unique_ptr<WatcherRegistry> m_Watchers;
 
     // ---- Controls (owned by the window tree) ----
     wxMenu* m_MenuFile;
@@ -361,14 +370,11 @@ private:
     // Shut-down steps.
     void CancelRunningWork();
     void SaveSearchResult();
-    void DeleteOwnedObjects();
     void RetryPendingClose(wxTimerEvent& event);
 
     // Whether the credential store answered for each site at start-up.
     bool m_NicoPassKnown = false;
     bool m_YoutubePassKnown = false;
-    // True for the window that created Config (the full constructor).
-    bool m_ownsSettings = false;
     int m_nestedLoops = 0;
     bool m_closePending = false;
     wxTimer m_closeRetry;

@@ -6,23 +6,15 @@
 
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
-#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/evtloop.h>
 #include <wx/notebook.h>
 #include <wx/statbmp.h>
 #include <wx/statusbr.h>
 
-#include "convert/ConversionChain.h"
-#include "core/MessageBox.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/main/SettingRecords.h"
 #include "ui/main/frmMain.h"
-
-int frmMain::GetOutputFormatSelection() const
-{
-    // An empty transcoding table counts as the first format (no conversion).
-    return ConversionChain::EffectiveOutputFormat(m_ChoiceOutputFormat->GetSelection());
-}
 
 int frmMain::GetYouTubeQualitySelection() const { return m_ChoiceYouTubeQuality->GetSelection(); }
 
@@ -40,13 +32,9 @@ void frmMain::EnableStopButton(bool enable) { m_ButtonCancel->Enable(enable); }
 
 void frmMain::SetStatusText0(const wxString& text) { m_StatusBar->SetStatusText(text, 0); }
 
-bool frmMain::UseYouTubeHDCheck() const { return m_NetworkParam && m_NetworkParam->UseYouTubeHDCheck == "1"; }
-
 void frmMain::AppendErrorList(const wxString& line) { m_ErrorList.Add(line); }
 
-bool frmMain::IsKeepAspectChecked() const { return m_CheckKeepAspect->GetValue(); }
-
-ServerDefinedParam* frmMain::GetServerDefinedParam() { return m_ServerDefinedParam; }
+ServerDefinedParam* frmMain::GetServerDefinedParam() { return m_ServerDefinedParam.get(); }
 
 wxString frmMain::GetNicoMail() const { return m_NicoLoginParam ? m_NicoLoginParam->Mail : wxString(); }
 
@@ -65,7 +53,9 @@ bool frmMain::AskQuestion(const wxString& message, const wxString& caption)
 
 void frmMain::ShowMessage(const wxString& message, const wxString& caption)
 {
-    ShowMessageBox(message, caption, wxOK | wxCENTRE, this);
+    // No parent: the toolkit puts it over the active window, which during a
+    // search is the progress box.
+    ShowMessageBox(message, caption, wxOK | wxICON_EXCLAMATION);
 }
 
 wxEvtHandler* frmMain::GetNotificationTarget() { return this; }

@@ -153,7 +153,7 @@ wxIcon frmMain::GetIconResource(const wxString& name)
 
 void frmMain::CreateControls()
 {
-    // 1. Menus.
+    // Menus.
     auto* menuBar = new wxMenuBar;
     m_MenuFile = NewFileMenu();
     menuBar->Append(m_MenuFile, _("&File"));
@@ -161,7 +161,7 @@ void frmMain::CreateControls()
     menuBar->Append(m_MenuHelp, _("&Help"));
     SetMenuBar(menuBar);
 
-    // 2. Frame, body and the row above the pages.
+    // Frame, body and the row above the pages.
     m_SizerFrame = new wxBoxSizer(wxVERTICAL);
     SetSizer(m_SizerFrame);
     m_SizerBody = new wxBoxSizer(wxVERTICAL);
@@ -185,13 +185,13 @@ void frmMain::CreateControls()
                                           wxDefaultPosition, wxSize(340, 34), 0);
     topRow->Add(m_BitmapLogoiPod, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
-    // 3. The notebook and its three pages.
+    // The notebook and its three pages.
     m_NoteMain = new wxNotebook(this, ID_NOTEMAIN, wxDefaultPosition, wxDefaultSize, 0);
     m_NoteMain->AddPage(CreateSimplePage(), _("Simple Download"), false);
     m_NoteMain->AddPage(CreateBatchPage(), _("Batch Download"), false);
     m_NoteMain->AddPage(CreateSearchPage(), _("Retrieval Download"), false);
 
-    // 5. The notebook into the body, then the Lite Movie URL box.
+    // The notebook into the body, then the Lite Movie URL box.
     m_SizerBody->Add(m_NoteMain, 1, wxEXPAND | wxALL, 5);
     m_SizerLiteURL = NewBox(this, _("Lite Movie URL  - Drag & Drop text"), wxHORIZONTAL);
     m_SizerBody->Add(m_SizerLiteURL, 0, wxEXPAND | wxALL, 5);
@@ -200,24 +200,24 @@ void frmMain::CreateControls()
     m_TextLiteURL = new wxTextCtrl(liteBox, ID_TEXT_LITE_URL, wxEmptyString);
     m_SizerLiteURL->Add(m_TextLiteURL, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
-    // 6. The output group.
+    // The output group.
     CreateOutputGroup();
 
-    // 7. Status bar.
+    // Status bar.
     m_StatusBar = new wxStatusBar(this, ID_STATUSBAR, wxST_SIZEGRIP | wxNO_BORDER);
     m_StatusBar->SetFieldsCount(1);
     SetStatusBar(m_StatusBar);
 
-    // 8. The thumbnail's click.
+    // The thumbnail's click (a generic bitmap, so it gets mouse events).
     m_BitmapThumbnail->Bind(wxEVT_LEFT_UP, &frmMain::OnLeftUp, this);
 
-    // 9. The Lite Movie URL box stays hidden.
+    // The Lite Movie URL box stays hidden.
     m_SizerBody->Hide(m_SizerLiteURL, true);
 
-    // 10. "Batch DL Select".
+    // The items of "Batch DL Select".
     FillBatchDownloadCounts();
 
-    // 11. The grid's columns, and no rows.
+    // The grid's columns, and no rows.
     SetUpResultGridColumns();
 }
 
@@ -319,7 +319,7 @@ wxWindow* frmMain::CreateSearchPage()
     m_BitmapThumbnail = new wxGenericStaticBitmap(page, ID_BITMAP_THUMBNAIL, wxNullBitmap);
     topRow->Add(m_BitmapThumbnail, 1, wxEXPAND | wxALL, 5);
 
-    // 4. The grid last.
+    // The results grid, last on the page.
     m_GridResult = new wxGrid(page, ID_GRID_RESULT, wxDefaultPosition, wxSize(565, 220),
                               wxSUNKEN_BORDER | wxHSCROLL | wxVSCROLL);
     m_GridResult->CreateGrid(1, 6, wxGrid::wxGridSelectRows);

@@ -20,7 +20,6 @@
 #include "core/CredentialStore.h"
 #include "core/CurlCommon.h"
 #include "core/Launcher.h"
-#include "core/MessageBox.h"
 #include "core/OsInfo.h"
 #include "core/Paths.h"
 #include "core/TempNames.h"
@@ -30,6 +29,7 @@
 #include "engine/ServerDefinedParam.h"
 #include "engine/UpdateFetch.h"
 #include "ui/dialogs/DialogPattern.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/dlgAbout.h"
 #include "ui/dialogs/dlgDigestPhotoSetting.h"
 #include "ui/dialogs/dlgProxy.h"
@@ -259,7 +259,7 @@ void frmMain::OnMenuitemUpdateClick(wxCommandEvent&)
 
 void frmMain::OnAboutClick(wxCommandEvent&)
 {
-    auto* about = new dlgAbout(nullptr, m_AppVersion, dlgAbout::ID_DLGABOUT, _("Strimora2"), wxDefaultPosition,
+    auto* about = new dlgAbout(nullptr, m_AppVersion.get(), dlgAbout::ID_DLGABOUT, _("Strimora2"), wxDefaultPosition,
                                wxSize(470, 270), kStyleA);
     about->ShowModal();
     about->Destroy();

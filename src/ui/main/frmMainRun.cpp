@@ -24,7 +24,6 @@
 #include "core/Capabilities.h"
 #include "core/CurlCommon.h"
 #include "core/Events.h"
-#include "core/MessageBox.h"
 #include "core/OnigRegex.h"
 #include "core/Paths.h"
 #include "core/ProcLauncherBase.h"
@@ -39,6 +38,7 @@
 #include "engine/VideoDB.h"
 #include "engine/VideoId.h"
 #include "engine/WatchUrl.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/dlgErrors.h"
 #include "ui/main/HDCheckProcess.h"
 #include "ui/main/SettingRecords.h"
@@ -191,6 +191,7 @@ void RunStep(frmMain& w, int step, const wxString& previousOutput)
     param.outputFile = built.outputFile;
     param.inputFile = w.m_DownloadedFile;
     param.step = step;
+    param.keepAspect = w.m_CheckKeepAspect->GetValue();
     w.m_Converter->Execute(&param);
 }
 
@@ -264,7 +265,10 @@ void frmMain::DownloadSimple(wxString url)
     param.nicoPremium = m_NicoLoginParam->ChkPremium == "1";
     param.youtubeMail = m_YoutubeLoginParam->Mail;
     param.youtubePassword = m_YoutubeLoginParam->Pass;
-    param.serverParam = m_ServerDefinedParam;
+    param.serverParam = m_ServerDefinedParam.get();
+    param.outputFormat = OutputFormatOf(*this);
+    param.youtubeQuality = m_ChoiceYouTubeQuality->GetSelection();
+    param.youtubeHDCheck = UseYouTubeHDCheck();
     m_Downloader->Execute(&param);
 }
 
@@ -292,6 +296,7 @@ void frmMain::OnCurlDownloadComplete(wxCommandEvent& event)
         param.command = ConversionChain::BuildDigestCommand(options);
         param.outputFile = ConversionChain::DigestSheetPath(m_DownloadedFile, options);
         param.step = -1;
+        param.keepAspect = m_CheckKeepAspect->GetValue();
         m_Converter->Execute(&param);
         return;
     }
@@ -396,6 +401,8 @@ void frmMain::CancelProc()
 }
 
 // ---- The HD check ----
+
+bool frmMain::UseYouTubeHDCheck() const { return m_NetworkParam && m_NetworkParam->UseYouTubeHDCheck == "1"; }
 
 void frmMain::OnYouTubeCheckHD(wxCommandEvent& event)
 {

@@ -17,16 +17,16 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-#include "convert/ShowImageProcess.h"
 #include "core/CharacterReferences.h"
-#include "core/MessageBox.h"
 #include "engine/CurlDownloader.h"
 #include "engine/SearchKeywords.h"
 #include "engine/VideoDB.h"
 #include "engine/WatchUrl.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/dlgKeywordSearching.h"
 #include "ui/main/SearchResults.h"
 #include "ui/main/SettingRecords.h"
+#include "ui/main/ShowImageProcess.h"
 #include "ui/main/frmMain.h"
 
 namespace {
@@ -155,8 +155,8 @@ void frmMain::OnButtonStartSearchClick(wxCommandEvent& event)
         m_SearchingDialog->m_StaticMessage->SetLabelText(wxString());
         m_SearchingDialog->Show();
         {
-            wxWindowDisabler disabler(m_SearchingDialog);
-            DownloadSearchedItems(m_SearchDownloader, static_cast<CurlParam::VideoSiteType>(m_SearchSite),
+            wxWindowDisabler disabler(m_SearchingDialog.get());
+            DownloadSearchedItems(m_SearchDownloader.get(), static_cast<CurlParam::VideoSiteType>(m_SearchSite),
                                   &keywords);
         }
         m_SearchingDialog->Hide();
@@ -195,7 +195,7 @@ void frmMain::OnChoiceBatchDownloadCountsSelected(wxCommandEvent&)
 void frmMain::OnCellLeftClick(wxGridEvent& event)
 {
     const int row = event.GetRow();
-    DataEntry* entry = EntryAt(m_VideoDB, row);
+    DataEntry* entry = EntryAt(m_VideoDB.get(), row);
     if (!entry || row >= m_GridResult->GetNumberRows()) return;
     const wxString url = SiteWatchUrl(m_SearchSite, entry->vid);
     m_StatusBar->SetStatusText(url, 0);
@@ -234,12 +234,12 @@ void frmMain::DownloadSearchedItems(CurlDownloader* engine, CurlParam::VideoSite
     param.requestKind = 1;
     param.siteType = site;
     param.keywords = keywords;
-    param.videoDB = m_VideoDB;
+    param.videoDB = m_VideoDB.get();
     param.nicoMail = m_NicoLoginParam->Mail;
     param.nicoPassword = m_NicoLoginParam->Pass;
     param.youtubeMail = m_YoutubeLoginParam->Mail;
     param.youtubePassword = m_YoutubeLoginParam->Pass;
-    param.serverParam = m_ServerDefinedParam;
+    param.serverParam = m_ServerDefinedParam.get();
     engine->Execute(&param);
 }
 
@@ -291,7 +291,7 @@ wxString frmMain::CreateEtsuransuString(wxString count)
 
 void frmMain::BrowserControl(int row)
 {
-    DataEntry* entry = EntryAt(m_VideoDB, row);
+    DataEntry* entry = EntryAt(m_VideoDB.get(), row);
     if (!entry) return;
     wxString url = SiteWatchUrl(m_SearchSite, entry->vid);
     if (url.empty()) return;

@@ -12,8 +12,8 @@
 #include "core/Config.h"
 #include "core/CredentialStore.h"
 #include "core/CurlCommon.h"
-#include "core/MessageBox.h"
 #include "core/TextHelpers.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/main/ProxySetting.h"
 #include "ui/main/SettingRecords.h"
 #include "ui/main/SettingsFile.h"
@@ -123,7 +123,7 @@ void frmMain::ReadSettings()
     SelectStored(m_ChoiceBatchDownloadCounts, ReadText("param/AutoSelect"));
     m_KeywordCount = static_cast<int>(LeadingNumber(ReadText("param/KeywordTableCounts")));
 
-    m_DigestParam = new DigestParam;
+    m_DigestParam = std::make_unique<DigestParam>();
     m_DigestParam->ThumbWidth = ReadOr("param/DigestThumbWidth", "160");
     m_DigestParam->ThumbHeight = ReadOr("param/DigestThumbHeight", "120");
     m_DigestParam->Postfix = ReadText("param/DigestPostfix");
@@ -133,7 +133,7 @@ void frmMain::ReadSettings()
     m_DigestParam->ThumbInfo = ReadOr("param/DigestThumbInfo", "1");
     m_DigestParam->Times = ReadOr("param/DigestTimes", "1");
 
-    m_NicoLoginParam = new NicoLoginParam;
+    m_NicoLoginParam = std::make_unique<NicoLoginParam>();
     m_NicoLoginParam->Mail = ReadText("param/VistaMail");
     m_NicoLoginParam->ChkPass = ReadOr("param/VistaChkPass", "1");
     m_NicoLoginParam->ChkMail = ReadOr("param/VistaChkMail", "1");
@@ -142,7 +142,7 @@ void frmMain::ReadSettings()
     m_NicoLoginParam->Pass = ReadPassword(CredentialSites::Niconico, "param/VistaPass", m_NicoLoginParam->Mail,
                                           m_NicoLoginParam->ChkPass, &m_NicoPassKnown);
 
-    m_YoutubeLoginParam = new YoutubeLoginParam;
+    m_YoutubeLoginParam = std::make_unique<YoutubeLoginParam>();
     m_YoutubeLoginParam->Mail = ReadText("param/YoutubeMail");
     m_YoutubeLoginParam->ChkPass = ReadOr("param/YoutubeChkPass", "1");
     m_YoutubeLoginParam->ChkMail = ReadOr("param/YoutubeChkMail", "1");
@@ -150,7 +150,7 @@ void frmMain::ReadSettings()
                                              m_YoutubeLoginParam->Mail, m_YoutubeLoginParam->ChkPass,
                                              &m_YoutubePassKnown);
 
-    m_NetworkParam = new NetworkParam;
+    m_NetworkParam = std::make_unique<NetworkParam>();
     m_NetworkParam->ProxyAddr = ReadText("param/ProxyAddr");
     m_NetworkParam->ProxyPort = ReadText("param/ProxyPort");
     m_NetworkParam->UseProxy = ReadText("param/UseProxy");

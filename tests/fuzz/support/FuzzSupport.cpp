@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include "core/MessageBox.h"
+#include "core/MainWindowHost.h"
 #include "core/TextHelpers.h"
 
 namespace fuzz {
@@ -33,12 +34,44 @@ void AbortOnAssert(const wxString& file, int line, const wxString& func, const w
     abort();
 }
 
-int AbortOnMessageBox(const wxString& message, const wxString& caption, long)
+[[noreturn]] void AbortOnMessageBox(const wxString& message, const wxString& caption)
 {
     fprintf(stderr, "message box: %s: %s\n", static_cast<const char*>(caption.utf8_str()),
             static_cast<const char*>(message.utf8_str()));
     abort();
 }
+
+// The main window as the readers see it: a message box or a question is a
+// fault; everything else goes nowhere.
+class AbortingHost : public MainWindowHost {
+public:
+    int GetYouTubeQualitySelection() const override { return 0; }
+    void SetDownloadedFile(const wxString&) override {}
+    void SetOutputFile(const wxString&) override {}
+    void ShowHDMark(bool) override {}
+    void EnableStopButton(bool) override {}
+    void SetStatusText0(const wxString&) override {}
+    void ShowStatus(const wxString&) override {}
+    void AppendErrorList(const wxString&) override {}
+    ServerDefinedParam* GetServerDefinedParam() override { return nullptr; }
+    wxString GetNicoMail() const override { return wxString(); }
+    wxString GetNicoPass() const override { return wxString(); }
+    wxString GetYoutubeMail() const override { return wxString(); }
+    wxString GetYoutubePass() const override { return wxString(); }
+    void UseSafari(const wxString&) override {}
+    bool AddDownloadEntryBatch(const wxString&) override { return false; }
+    void SelectBatchPage() override {}
+    bool AskQuestion(const wxString& message, const wxString& caption) override
+    {
+        AbortOnMessageBox(message, caption);
+    }
+    void ShowMessage(const wxString& message, const wxString& caption) override
+    {
+        AbortOnMessageBox(message, caption);
+    }
+    wxEvtHandler* GetNotificationTarget() override { return nullptr; }
+    bool ServeEventsUntil(const std::function<bool()>& done, int) override { return done(); }
+};
 
 void MakeRunFolder()
 {
@@ -55,8 +88,9 @@ void MakeRunFolder()
     // The folder goes with the process when it ends normally; a crash keeps
     // it for a look.
     atexit([] {
-        std::string command = "rm -rf '" + Folder() + "'";
-        if (system(command.c_str()) != 0) fprintf(stderr, "could not remove %s\n", Folder().c_str());
+        std::error_code error;
+        std::filesystem::remove_all(Folder(), error);
+        if (error) fprintf(stderr, "could not remove %s\n", Folder().c_str());
     });
 }
 
@@ -92,7 +126,8 @@ void StartOnce(bool withWindows)
     MakeRunFolder();
     StartToolkit(withWindows);
     wxSetAssertHandler(AbortOnAssert);
-    SetMessageBoxHandler(AbortOnMessageBox);
+    static AbortingHost host;
+    SetMainWindowHostOverride(&host);
 }
 
 const std::string& RunFolder() { return Folder(); }

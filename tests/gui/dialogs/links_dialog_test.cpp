@@ -11,9 +11,9 @@
 #include "DialogTestKit.h"
 #include "FakeHost.h"
 #include "TestSupport.h"
-#include "core/MessageBox.h"
 #include "engine/ServerDefinedParam.h"
 #include "engine/SiteHosts.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/dlgLinks.h"
 #include "ui/main/BrowserIntegration.h"
 
@@ -345,7 +345,7 @@ TEST_F(LinksDialog, DroppedTextReplacesThePageField)
     EXPECT_NE(dynamic_cast<DnDTextLinks*>(m_dialog->m_TextPageURL->GetDropTarget()), nullptr);
     m_dialog->m_TextPageURL->SetValue("http://old.localhost/");
     EXPECT_TRUE(m_dialog->AddDownloadEntryLinks("http://page.localhost/links.html"));
-    RunLoopFor(50);
+    ASSERT_TRUE(HandleQueuedEvents());
     EXPECT_EQ(m_dialog->m_TextPageURL->GetValue(), "http://page.localhost/links.html");
     EXPECT_EQ(Rows(), 0);
 }

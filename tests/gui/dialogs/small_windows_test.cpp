@@ -31,11 +31,7 @@ struct CancelCounter {
         frame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ++cancels; }, ID_KEYWORD_SEARCH_CANCEL);
     }
     ~CancelCounter() { frame->Destroy(); }
-    void Settle()
-    {
-        wxTheApp->ProcessPendingEvents();
-        RunLoopFor(50);
-    }
+    void Settle() { ASSERT_TRUE(testsupport::HandleQueuedEvents()); }
 };
 
 dlgKeywordSearching* NewProgressBox(wxWindow* parent)

@@ -74,20 +74,10 @@ public:
     FakeOpener& operator=(const FakeOpener&) = delete;
 
     // The arguments of the one run, once it has written them; the opener
-    // runs detached, so this waits for it.
+    // runs detached, so this waits for it. The dump appears whole.
     std::string WaitForArguments()
     {
         testsupport::RunLoopUntil([&] { return testsupport::FileExists(m_dump); }, 10000);
-        std::string last;
-        // The dump is written in one go, but may be caught half written.
-        testsupport::RunLoopUntil(
-            [&] {
-                std::string now = testsupport::ReadFile(m_dump);
-                bool steady = !now.empty() && now == last;
-                last = now;
-                return steady;
-            },
-            2000);
         return testsupport::ReadFile(m_dump);
     }
     bool Ran() const { return testsupport::FileExists(m_dump); }

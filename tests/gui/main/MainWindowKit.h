@@ -20,7 +20,7 @@
 #include "TestSupport.h"
 #include "core/CredentialStore.h"
 #include "core/Events.h"
-#include "core/MessageBox.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/main/SettingsFile.h"
 #include "ui/main/frmMain.h"
 

@@ -9,6 +9,7 @@
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include "BrowserKit.h"
 #include "FakeHost.h"
@@ -66,11 +67,21 @@ protected:
         window->GetEventHandler()->ProcessEvent(event);
     }
 
+    // The links dialog that is being shown modally, if any: not one that
+    // an earlier step destroyed and the toolkit has yet to delete.
+    static dlgLinks* ModalLinksDialog()
+    {
+        for (wxWindow* top : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<dlgLinks*>(top);
+            if (dialog && dialog->IsModal() && !dialog->IsBeingDeleted()) return dialog;
+        }
+        return nullptr;
+    }
+
     bool WaitForRunEnd()
     {
         bool ended = RunLoopUntil([&] { return !window->m_SyncTimer->IsRunInFlight(); }, 30000);
-        RunLoopFor(20);
-        return ended;
+        return HandleQueuedEvents() && ended;
     }
 
     FakeSite site;
@@ -229,7 +240,7 @@ TEST_F(MainWindowBrowser, LinksFromPageShowsTheDialogOnThePageUrl)
         wxString afterDrop;
         bool dropAccepted = false;
         window->CallAfter([&] {
-            auto* dialog = dynamic_cast<dlgLinks*>(wxWindow::FindWindowById(dlgLinks::ID_DLGLINKS));
+            dlgLinks* dialog = ModalLinksDialog();
             if (!dialog) return;
             seen = dialog->m_TextPageURL->GetValue();
             auto* target = dynamic_cast<DnDTextLinks*>(dialog->m_TextPageURL->GetDropTarget());
@@ -244,12 +255,7 @@ TEST_F(MainWindowBrowser, LinksFromPageShowsTheDialogOnThePageUrl)
         EXPECT_EQ(seen.utf8_string(), url);
         EXPECT_TRUE(dropAccepted);
         EXPECT_EQ(afterDrop, dropped);
-        // The dialog goes at idle time; the next case must not find it.
-        EXPECT_TRUE(testsupport::RunLoopUntil(
-            [] {
-                wxTheApp->ProcessIdle();
-                return wxWindow::FindWindowById(dlgLinks::ID_DLGLINKS) == nullptr;
-            },
-            10000));
+        // Destroyed, which the toolkit carries out when it is next idle.
+        EXPECT_TRUE(RunLoopUntil([] { return !wxWindow::FindWindowById(dlgLinks::ID_DLGLINKS); }, 10000));
     }
 }

@@ -79,7 +79,7 @@ protected:
         EXPECT_TRUE(*inFlight || registry->Count() == 0);
         ASSERT_TRUE(RunLoopUntil([&] { return registry->Count() == 0; }, 30000)) << "the run never ended";
         EXPECT_FALSE(*inFlight);
-        RunLoopFor(20);
+        ASSERT_TRUE(HandleQueuedEvents());
     }
 
     wxString Url1() const { return window.targets.url1->GetValue(); }
@@ -228,6 +228,6 @@ TEST_F(BrowserSync, EndsCleanlyWhenTheWindowGoesDuringARun)
     Start(DevToolsEndpoint(site));
     other.Close();
     ASSERT_TRUE(RunLoopUntil([&] { return registry->Count() == 0; }, 30000));
-    RunLoopFor(20);
+    ASSERT_TRUE(HandleQueuedEvents());
     EXPECT_EQ(recorder.urls, std::vector<wxString>{Watch("abc")});
 }

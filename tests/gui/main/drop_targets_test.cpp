@@ -59,7 +59,7 @@ TEST_F(DropTargets, UrlFieldsTakeTheDroppedTextOnce)
         ASSERT_NE(target, nullptr);
         EXPECT_TRUE(target->OnDropText(3, 4, kUrl));
         InsertLikeTheToolkit(field, kUrl);
-        RunLoopFor(30);
+        ASSERT_TRUE(HandleQueuedEvents());
         for (wxTextCtrl* f : UrlFields()) EXPECT_EQ(f->GetValue().utf8_string(), kUrl);
         EXPECT_EQ(recorder.urls, std::vector<wxString>{kUrl});
     }
@@ -84,7 +84,7 @@ TEST_F(DropTargets, BatchListTakesTheDroppedTextOnce)
         window->m_TextBatchList->ChangeValue(c.before);
         EXPECT_TRUE(target->OnDropText(0, 0, kUrl));
         InsertLikeTheToolkit(window->m_TextBatchList, kUrl);
-        RunLoopFor(30);
+        ASSERT_TRUE(HandleQueuedEvents());
         EXPECT_EQ(window->m_TextBatchList->GetValue().utf8_string(), c.after);
     }
     EXPECT_TRUE(recorder.urls.empty());

@@ -329,17 +329,24 @@ TEST_F(MainWindowLayout, ScreenshotOfEachPage)
         w->m_NoteMain->SetSelection(page);
         w->Raise();
         w->Update();
-        testsupport::RunLoopFor(400);
-        wxRect r = w->GetScreenRect();
         std::string file = folder + "/main-window-page" + std::to_string(page) + ".png";
-        wxString out, err;
-        wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage '%s'", r.width, r.height,
-                                            r.x, r.y, file);
-        ASSERT_EQ(SyncExecute(command, &out, &err), 0) << err;
-        SyncExecute(wxString::Format("convert '%s' -format '%%k' info:", file), &out, &err);
+        // Taken again until the page has been painted.
         long colours = 0;
-        out.ToLong(&colours);
-        EXPECT_GT(colours, 20) << file;
+        wxString err;
+        testsupport::RunLoopUntil(
+            [&] {
+                const wxRect r = w->GetScreenRect();
+                wxString out;
+                const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage '%s'",
+                                                          r.width, r.height, r.x, r.y, file);
+                if (SyncExecute(command, &out, &err) != 0) return false;
+                SyncExecute(wxString::Format("convert '%s' -format '%%k' info:", file), &out, &err);
+                colours = 0;
+                out.ToLong(&colours);
+                return colours > 20;
+            },
+            20000);
+        EXPECT_GT(colours, 20) << file << " " << err;
     }
 }
 

@@ -221,8 +221,8 @@ TEST_F(MainWindowStartup, TwoArgumentsQueueOneHDCheckOnTheSimplePage)
     EXPECT_EQ(w->m_NoteMain->GetSelection(), 0);
     EXPECT_EQ(w->m_TextURL->GetValue(), url);
     EXPECT_EQ(w->m_StaticTitle->GetLabelText(), "A title & more");
-    testsupport::RunLoopUntil([&] { return checks.count > 0; }, 3000);
-    testsupport::RunLoopFor(200);
+    // Queued during construction: handled once the loop runs, exactly once.
+    ASSERT_TRUE(testsupport::HandleQueuedEvents());
     EXPECT_EQ(checks.count, 1);
     EXPECT_EQ(checks.url, url);
 }
@@ -237,7 +237,7 @@ TEST_F(MainWindowStartup, OtherArgumentCountsChangeNothing)
         frmMain* w = OpenWindow();
         EXPECT_EQ(w->m_NoteMain->GetSelection(), 2);
         EXPECT_EQ(w->m_TextURL->GetValue(), "http://stored");
-        testsupport::RunLoopFor(200);
+        ASSERT_TRUE(testsupport::HandleQueuedEvents());
         EXPECT_EQ(checks.count, 0);
         CloseWindow();
         WriteSettingsFile({{"DownloadMode", "2"}, {"SourceURL", "http://stored"}});

@@ -305,7 +305,6 @@ TEST_F(RunControls, PlayHandsTheOutputToThePlayerAsOneArgument)
     w->m_OutputFile = Folder() + "/a \"b\" $(c).mp3";
     Click(w->m_ButtonMoviePlay);
     ASSERT_TRUE(testsupport::RunLoopUntil([&] { return testsupport::FileExists(dump); }, 10000));
-    testsupport::RunLoopFor(200);
     EXPECT_EQ(testsupport::ReadFile(dump), folder + "/a \"b\" $(c).mp3");
     unsetenv("ARGV_DUMP");
 }

@@ -28,6 +28,7 @@
 #include <wx/weakref.h>
 
 #include "../dialogs/DialogTestKit.h"
+#include "../main/BrowserKit.h"
 #include "../main/MainWindowKit.h"
 #include "ValgrindRerun.h"
 #include "core/CredentialStore.h"
@@ -134,26 +135,23 @@ protected:
         grid->GetEventHandler()->ProcessEvent(event);
     }
 
-    // Runs `action` once, after ms, from whatever event loop runs then.
-    void Later(int ms, std::function<void()> action)
+    // Runs `action` once, as soon as `ready` holds, from whatever event loop
+    // runs then (the search's own, for one).
+    void When(std::function<bool()> ready, std::function<void()> action)
     {
         m_timers.emplace_back(new wxTimer);
         wxTimer* timer = m_timers.back().get();
-        timer->Bind(wxEVT_TIMER, [action](wxTimerEvent&) { action(); });
-        timer->StartOnce(ms);
-    }
-
-    // Runs the action once, from the event loop, as soon as the condition holds.
-    void Once(std::function<bool()> condition, std::function<void()> action)
-    {
-        m_timers.emplace_back(new wxTimer);
-        wxTimer* timer = m_timers.back().get();
-        timer->Bind(wxEVT_TIMER, [timer, condition, action](wxTimerEvent&) {
-            if (!condition()) return;
+        timer->Bind(wxEVT_TIMER, [timer, ready, action](wxTimerEvent&) {
+            if (!ready()) return;
             timer->Stop();
             action();
         });
         timer->Start(20);
+    }
+    // The search for keyword has asked the site for its first page.
+    std::function<bool()> Asked(const std::string& keyword)
+    {
+        return [this, keyword] { return Feeds(keyword) >= 1; };
     }
 
     int Rows() const { return window->m_GridResult->GetNumberRows(); }
@@ -286,19 +284,24 @@ TEST_F(SearchPage, CtrlClickCopiesTheRowAndAClickShowsTheThumbnail)
 
 TEST_F(SearchPage, DoubleClickAndThumbnailClickOpenTheWatchPage)
 {
+    browserkit::FakeOpener opener;
     SearchYouTube("red");
     ClickCell(3, 0, false, wxEVT_GRID_CELL_LEFT_DCLICK);
     const wxString url = Http("www.yt.localhost") + "/watch?v=v003";
     EXPECT_EQ(window->m_TextURL->GetValue(), url);
     EXPECT_EQ(window->m_TextURL2->GetValue(), url);
+    EXPECT_EQ(opener.WaitForArguments(), url.ToStdString());
 
     // With an MP4 quality the address asks for format 18.
+    opener.Forget();
     window->m_ChoiceYouTubeQuality->SetSelection(1);
     ClickCell(5, 1);  // selects row 5
     wxMouseEvent up(wxEVT_LEFT_UP);
     up.SetEventObject(window->m_BitmapThumbnail);
     window->m_BitmapThumbnail->GetEventHandler()->ProcessEvent(up);
-    EXPECT_EQ(window->m_TextURL->GetValue(), Http("www.yt.localhost") + "/watch?v=v005&fmt=18");
+    const wxString withFormat = Http("www.yt.localhost") + "/watch?v=v005&fmt=18";
+    EXPECT_EQ(window->m_TextURL->GetValue(), withFormat);
+    EXPECT_EQ(opener.WaitForArguments(), withFormat.ToStdString());
 }
 
 TEST_F(SearchPage, CancelInTheMiddleLeavesAnEmptyGrid)
@@ -306,12 +309,10 @@ TEST_F(SearchPage, CancelInTheMiddleLeavesAnEmptyGrid)
     SearchYouTube("red");
     ASSERT_EQ(Rows(), 10);
     bool shownDuringSearch = false;
-    // Cancel while the slow page is on its way (the site has the request).
-    Once([&] { return Feeds("slow") > 0; },
-         [&] {
-             shownDuringSearch = window->m_SearchingDialog->IsShown();
-             dialogtest::Click(window->m_SearchingDialog->m_ButtonSearchCancel);
-         });
+    When(Asked("slow"), [&] {
+        shownDuringSearch = window->m_SearchingDialog->IsShown();
+        dialogtest::Click(window->m_SearchingDialog->m_ButtonSearchCancel);
+    });
     SearchYouTube("slow");
     EXPECT_TRUE(shownDuringSearch);
     EXPECT_EQ(Feeds("slow"), 1u);
@@ -457,7 +458,7 @@ TEST_F(SearchPage, ClicksAndCloseDuringASearch)
     ASSERT_EQ(Rows(), 10);
     wxWeakRef<frmMain> alive(window);
     bool disabled = false, boxEnabled = false;
-    Later(400, [&] {
+    When(Asked("slow"), [&] {
         disabled = !window->IsEnabled();
         boxEnabled = window->m_SearchingDialog->IsEnabled();
         ClickCell(0, 0);

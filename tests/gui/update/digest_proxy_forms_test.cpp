@@ -10,8 +10,8 @@
 
 #include "../dialogs/DialogTestKit.h"
 #include "TestSupport.h"
-#include "core/MessageBox.h"
 #include "ui/dialogs/DialogPattern.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/dlgDigestPhotoSetting.h"
 #include "ui/dialogs/dlgProxy.h"
 #include "ui/main/SettingRecords.h"

@@ -13,8 +13,8 @@
 #include "../../unit/update/UpdateTestKit.h"
 #include "../dialogs/DialogTestKit.h"
 #include "TestSupport.h"
-#include "core/MessageBox.h"
 #include "engine/UpdateSigningKey.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/dlgUpdate.h"
 #include "ui/dialogs/frmWait.h"
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "ConvertTestKit.h"
-#include "FakeHost.h"
 #include "TestSupport.h"
 #include "convert/FFmpegConverter.h"
 #include "convert/ReadTransCoding.h"
@@ -22,7 +21,6 @@
 namespace {
 
 using convtest::EventRecorder;
-using testsupport::ScopedFakeHost;
 using testsupport::FileExists;
 using testsupport::ReadFile;
 using testsupport::RunLoopUntil;
@@ -59,7 +57,7 @@ protected:
 };
 std::string ConverterTest::s_media;
 
-// 30001 (tool), any 60001, 30003 (output, step), 30006, and nothing else.
+// Start (tool), any ticks, complete (output, step), exit, and nothing else.
 void ExpectStepEvents(const EventRecorder& rec, const wxString& tool, const wxString& output, int step)
 {
     ASSERT_GE(rec.events.size(), 3u);
@@ -231,7 +229,7 @@ TEST_F(ConverterTest, CancelKillsTheToolAndRemovesOnlyTheRunningOutput)
 
     // No end is reported for a cancelled step (its watcher neither ticks nor
     // hears of the end any more), and a second Cancel is harmless.
-    testsupport::FlushPendingEvents();
+    ASSERT_TRUE(testsupport::HandleQueuedEvents());
     EXPECT_FALSE(m_events.Has(ID_FFMPEG_CONVERT_COMPLETE));
     converter.Cancel();
     EXPECT_TRUE(FileExists(finished));
@@ -336,7 +334,6 @@ TEST_F(ConverterTest, KeepAspectRecomputesTheFrameSize)
 
 TEST_F(ConverterTest, KeepAspectAppliesOnlyWhenCheckedAndNotForImageSequences)
 {
-    ScopedFakeHost host;
     const std::string picture = m_run.File("wide.png");
     ASSERT_TRUE(convtest::MakePicture(picture, "640x360"));
     struct Case {
@@ -353,13 +350,12 @@ TEST_F(ConverterTest, KeepAspectAppliesOnlyWhenCheckedAndNotForImageSequences)
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options + (c.checked ? " checked" : " unchecked"));
-        host.host.keepAspect = c.checked;
         m_events.events.clear();
         std::string out = m_run.File("out" + std::to_string(n++) + ".png");
         FFmpegConverter converter(&m_events);
         ConvertParam param{"./cores_macosx/ffmpeg -nostdin -y -i \"" + wxString(picture) + "\" " + wxString(c.options) +
                                " \"" + wxString(out) + "\"",
-                           out, picture, 0};
+                           out, picture, 0, c.checked};
         ASSERT_TRUE(RunStep(converter, param));
         ASSERT_TRUE(converter.LastStepSucceeded()) << converter.GetLastStepError();
         std::string log = ReadFile(m_run.File("temp/CommandLog.txt"));

@@ -98,10 +98,10 @@ TEST(ChildExit, RunsUnderTheLoopThisProgramIsBuiltFor)
 {
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     ASSERT_NE(loop, nullptr);
-#ifdef STRIMORA_CONSOLE_LOOP
-    EXPECT_NE(dynamic_cast<wxConsoleEventLoop*>(loop), nullptr);
-#else
+#ifdef STRIMORA_GTK_LOOP
     EXPECT_EQ(dynamic_cast<wxConsoleEventLoop*>(loop), nullptr);
+#else
+    EXPECT_NE(dynamic_cast<wxConsoleEventLoop*>(loop), nullptr);
 #endif
 }
 

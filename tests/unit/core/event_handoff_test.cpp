@@ -1,8 +1,10 @@
 // Engines queue notifications on their target; the main window is found only
-// when it really is the main window.
+// while it has announced itself.
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include <wx/app.h>
 
 #include "FakeHost.h"
 #include "TestSupport.h"
@@ -50,17 +52,47 @@ TEST(EventHandoff, QueuedInOrderAndHandledLater)
     EXPECT_EQ(target.seen[2].value, ProcLauncherBase::MSG_TITLE);
 }
 
+// An engine without a target queues nothing, not even on the main window:
+// a marker queued after its posts is the first and only thing that arrives.
 TEST(EventHandoff, NullTargetPostsNothing)
 {
+    Recorder mainWindow;
+    ScopedFakeHost scoped(&mainWindow);
     Engine engine(nullptr);
     engine.postEvent(ID_CURL_DOWNLOAD_START, "id", 0);
-    SUCCEED();
+    engine.postEvent(ID_CURL_DOWNLOAD_MESSAGE, "text", ProcLauncherBase::MSG_STATUS);
+    engine.postEvent(ID_CURL_DOWNLOAD_EXIT, ProcLauncherBase::MSG_STATUS);
+    EXPECT_FALSE(wxAppConsole::GetInstance()->HasPendingEvents());
+
+    Engine marker(&mainWindow);
+    marker.postEvent(ID_FFMPEG_CONVERT_EXIT, "marker", 0);
+    ASSERT_TRUE(RunLoopUntil([&] { return !mainWindow.seen.empty(); }, 5000));
+    ASSERT_EQ(mainWindow.seen.size(), 1u);
+    EXPECT_EQ(mainWindow.seen[0].text, "marker");
+}
+
+// The main window is found from the moment it announces itself until it
+// withdraws; another host's withdrawal leaves it in place.
+TEST(EventHandoff, TheMainWindowIsFoundWhileItIsAnnounced)
+{
+    Recorder target;
+    FakeHost window(&target), other;
+    EXPECT_EQ(FindMainWindowHost(), nullptr);
+    SetMainWindowHost(&window);
+    EXPECT_EQ(FindMainWindowHost(), &window);
+    EXPECT_EQ(FindMainWindowTarget(), &target);
+    ClearMainWindowHost(&other);
+    EXPECT_EQ(FindMainWindowHost(), &window);
+    ClearMainWindowHost(&window);
+    EXPECT_EQ(FindMainWindowHost(), nullptr);
+    EXPECT_EQ(FindMainWindowTarget(), nullptr);
 }
 
 TEST(EventHandoff, PostEventWithStringNeedsTheMainWindow)
 {
     // No main window: nothing happens.
     postEventWithString(ID_YOUTUBE_CHECK_HD, "http://x/");
+    EXPECT_FALSE(wxAppConsole::GetInstance()->HasPendingEvents());
 
     Recorder target;
     ScopedFakeHost scoped(&target);

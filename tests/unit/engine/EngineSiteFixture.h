@@ -50,13 +50,14 @@ protected:
         return param;
     }
 
-    // Runs the request and the event loop until the item has ended: 40006,
-    // 40004 or 30003 arrived and no transfer is running.
+    // Runs the request and the event loop until the item has ended: its
+    // exit, a download error or the next-item event arrived and no transfer
+    // is running.
     void Run(CurlParam param, int timeoutMs = 30000)
     {
         m_engine->Execute(&param);
         ASSERT_TRUE(testsupport::RunLoopUntil([&] { return ItemEnded(); }, timeoutMs));
-        testsupport::RunLoopFor(30);
+        ASSERT_TRUE(testsupport::HandleQueuedEvents());
     }
 
     bool ItemEnded() const
@@ -127,7 +128,6 @@ protected:
     EventRecorder m_events;
     testsupport::ScopedFakeHost m_scopedHost{&m_events};
     testsupport::FakeHost& m_host = m_scopedHost.host;
-    ScopedMessageBoxes m_boxes;
     std::unique_ptr<ServerDefinedParam> m_rules;
     std::unique_ptr<CurlDownloader> m_engine;
     std::string m_out;

@@ -14,7 +14,6 @@
 #include "FakeHost.h"
 #include "TestSupport.h"
 #include "core/Config.h"
-#include "core/MessageBox.h"
 #include "engine/SiteHosts.h"
 
 namespace enginetest {
@@ -96,21 +95,6 @@ inline void UseFakeSiteHosts(const testsupport::FakeSite& site)
     Config->Write("param/SiteFragmentNico", "nico.");
     SiteHosts::Load();
 }
-
-// Records every message box and answers it.
-class ScopedMessageBoxes {
-public:
-    explicit ScopedMessageBoxes(int answer = wxOK)
-    {
-        SetMessageBoxHandler([this, answer](const wxString& message, const wxString& caption, long) {
-            boxes.push_back(message);
-            captions.push_back(caption);
-            return answer;
-        });
-    }
-    ~ScopedMessageBoxes() { SetMessageBoxHandler(nullptr); }
-    std::vector<wxString> boxes, captions;
-};
 
 // Whether a live (not zombie) process is left in the process group.
 inline bool GroupHasLiveProcess(int pgid)

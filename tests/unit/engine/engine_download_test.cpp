@@ -17,7 +17,7 @@ TEST_F(Download, EventsInOrderAndTheFileAsSent)
     Run(Request("slow1"));
     const std::vector<int> ids = m_events.Ids();
     ASSERT_FALSE(ids.empty());
-    // Title messages, 40001, status, progress, then 40003 and 40006 last.
+    // Title messages, start, status, progress, then complete and exit last.
     auto at = [&](int id) { return std::find(ids.begin(), ids.end(), id) - ids.begin(); };
     EXPECT_LT(at(ID_CURL_DOWNLOAD_MESSAGE), at(ID_CURL_DOWNLOAD_START));
     EXPECT_LT(at(ID_CURL_DOWNLOAD_START), at(ID_CURL_DOWNLOAD_TIMER));
@@ -66,9 +66,10 @@ TEST_F(Download, OneRowPerNamingRule)
         Reset();
         testsupport::RemoveTree(m_out);
         mkdir(m_out.c_str(), 0755);
-        m_host.quality = row.quality;
-        m_host.outputFormat = row.format;
-        Run(Request("fast", CurlParam::DM_SIMPLE, row.type));
+        CurlParam param = Request("fast", CurlParam::DM_SIMPLE, row.type);
+        param.youtubeQuality = row.quality;
+        param.outputFormat = row.format;
+        Run(param);
         const auto files = OutputFiles();
         ASSERT_EQ(files.size(), 1u);
         EXPECT_TRUE(std::regex_match(files[0], std::regex(row.pattern))) << files[0];
@@ -97,9 +98,10 @@ TEST_F(Download, NumberedNamesSkipExistingFiles)
         testsupport::RemoveTree(m_out);
         mkdir(m_out.c_str(), 0755);
         for (const auto& name : row.existing) testsupport::WriteFile(m_out + "/" + name, "old");
-        m_host.quality = row.quality;
-        m_host.outputFormat = row.format;
-        Run(Request("fast", CurlParam::DM_SIMPLE, CurlParam::NAME_TITLE_NUMBERED));
+        CurlParam param = Request("fast", CurlParam::DM_SIMPLE, CurlParam::NAME_TITLE_NUMBERED);
+        param.youtubeQuality = row.quality;
+        param.outputFormat = row.format;
+        Run(param);
         const std::string ext = row.quality ? ".tmp.mp4" : ".flv";
         EXPECT_TRUE(FileExists(m_out + "/" + row.expected + ext));
         EXPECT_EQ(ReadFile("temp/_info.Pellavo.utf8.txt").substr(0, strlen(row.expected) + 1),
@@ -117,10 +119,13 @@ TEST_F(Download, AnExistingFileIsAskedAboutOrSkipped)
         CurlParam::DownloadMode mode;
         bool answerYes;
         bool fetched;
+        bool mainWindow = true;
     };
     const std::vector<Row> rows = {
         {"Simple, No", CurlParam::DM_SIMPLE, false, false},
         {"Simple, Yes", CurlParam::DM_SIMPLE, true, true},
+        // The engine never asks on its own: with no one to ask, the file stays.
+        {"Simple, no main window", CurlParam::DM_SIMPLE, true, false, false},
         {"Batch", CurlParam::DM_BATCH, true, false},
         {"Search", CurlParam::DM_SEARCH, true, false},
     };
@@ -129,8 +134,11 @@ TEST_F(Download, AnExistingFileIsAskedAboutOrSkipped)
         Reset();
         testsupport::WriteFile(path, "old");
         m_host.answerYes = row.answerYes;
+        SetMainWindowHostOverride(row.mainWindow ? &m_host : nullptr);
         Run(Request("fast", row.mode));
-        EXPECT_EQ(m_host.questions.size(), row.mode == CurlParam::DM_SIMPLE ? 1u : 0u);
+        SetMainWindowHostOverride(&m_host);
+        const bool asked = row.mode == CurlParam::DM_SIMPLE && row.mainWindow;
+        EXPECT_EQ(m_host.questions.size(), asked ? 1u : 0u);
         if (!m_host.questions.empty()) {
             EXPECT_EQ(m_host.questions[0], "fast.flv is already downloaded. you wish overwrite it?");
         }
@@ -161,7 +169,7 @@ TEST_F(Download, NoAddressOnBothPagesAndNoId)
     EXPECT_EQ(next->text, "none1");
     EXPECT_EQ(next->value, -1);
 
-    // No usable id: 40004 and nothing else, the paths untouched.
+    // No usable id: the download error and nothing else, the paths untouched.
     for (const wxString& url : {WatchUrl(""), WatchUrl("a%22b"), WatchUrl("0123456789abcdefg"),
                                wxString("http://other.localhost/watch?v=abc")}) {
         Reset();
@@ -169,7 +177,7 @@ TEST_F(Download, NoAddressOnBothPagesAndNoId)
         CurlParam param = Request("x");
         param.url = url;
         m_engine->Execute(&param);
-        testsupport::RunLoopFor(50);
+        ASSERT_TRUE(testsupport::HandleQueuedEvents());
         ASSERT_EQ(m_events.events.size(), 1u) << url;
         EXPECT_EQ(m_events.events[0].id, ID_CURL_DOWNLOAD_ERROR);
         EXPECT_EQ(m_events.events[0].text, "Cannot get Video ID");
@@ -181,7 +189,7 @@ TEST_F(Download, NoAddressOnBothPagesAndNoId)
     CurlParam other = Request("fast");
     other.requestKind = 2;
     m_engine->Execute(&other);
-    testsupport::RunLoopFor(50);
+    ASSERT_TRUE(testsupport::HandleQueuedEvents());
     EXPECT_TRUE(m_events.events.empty());
 }
 
@@ -235,11 +243,13 @@ TEST_F(Download, CancelMidTransfer)
     m_engine->Cancel();
     EXPECT_FALSE(FileExists(path));
     EXPECT_TRUE(m_engine->IsCancelled());
-    EXPECT_FALSE(watcher->IsRunning());  // no tick, no end left to report
+    // The watcher ticks no more, and nothing it queued reports an end.
+    EXPECT_TRUE(watcher->IsFinished());
+    EXPECT_FALSE(watcher->IsRunning());
     // Killed at once; what the kill left behind is reaped from the loop.
     EXPECT_TRUE(testsupport::RunLoopUntil([&] { return !GroupHasLiveProcess(pid); }, 10000));
     EXPECT_FALSE(AnyProcessMentions(path));
-    testsupport::FlushPendingEvents();
+    ASSERT_TRUE(testsupport::HandleQueuedEvents());
     EXPECT_FALSE(m_events.Has(ID_CURL_DOWNLOAD_COMPLETE));
     EXPECT_FALSE(m_events.Has(ID_CURL_DOWNLOAD_ERROR));
     EXPECT_TRUE(OutputFiles().empty());
@@ -256,7 +266,8 @@ TEST_F(Download, DeletingTheEngineEndsItsTransfer)
     m_engine.reset();
     EXPECT_FALSE(FileExists(path));
     EXPECT_TRUE(testsupport::RunLoopUntil([&] { return !GroupHasLiveProcess(pid); }, 10000));
-    testsupport::FlushPendingEvents();
+    // The watcher went with the engine; nothing it queued reports an end.
+    ASSERT_TRUE(testsupport::HandleQueuedEvents());
     EXPECT_FALSE(m_events.Has(ID_CURL_DOWNLOAD_COMPLETE));
 }
 

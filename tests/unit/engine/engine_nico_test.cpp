@@ -75,7 +75,7 @@ TEST_F(Nico, TitleFromTheWatchPage)
         SCOPED_TRACE(id);
         Reset();
         EXPECT_EQ(m_engine->get_nicovideo_video_info(id), safe);
-        testsupport::RunLoopFor(30);
+        ASSERT_TRUE(testsupport::HandleQueuedEvents());
         ASSERT_EQ(m_events.events.size(), 1u);
         EXPECT_EQ(m_events.events[0].text, wxString::FromUTF8(posted));
         EXPECT_EQ(m_events.events[0].value, ProcLauncherBase::MSG_TITLE);
@@ -83,11 +83,11 @@ TEST_F(Nico, TitleFromTheWatchPage)
     Reset();
     SetHost("param/HostNico", wxString::Format("www.nico.localhost:%d", ClosedPort()));
     EXPECT_EQ(m_engine->get_nicovideo_video_info("sm9"), "");
-    testsupport::RunLoopFor(30);
+    ASSERT_TRUE(testsupport::HandleQueuedEvents());
     EXPECT_TRUE(m_events.events.empty());
-    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    ASSERT_EQ(m_host.messages.size(), 1u);
     // curl's exit code for "could not connect".
-    EXPECT_EQ(m_boxes.boxes[0], "Connection Failed. Check proxy. Try again: 7");
+    EXPECT_EQ(m_host.messages[0], "Connection Failed. Check proxy. Try again: 7");
 }
 
 TEST_F(Nico, PlayerRoadWithoutAccount)
@@ -97,7 +97,7 @@ TEST_F(Nico, PlayerRoadWithoutAccount)
     // The jar of the player page travels with the transfer.
     EXPECT_FALSE(NoTempFilesLeft());
     ASSERT_TRUE(testsupport::RunLoopUntil([&] { return ItemEnded(); }, 30000));
-    testsupport::RunLoopFor(30);
+    ASSERT_TRUE(testsupport::HandleQueuedEvents());
     EXPECT_EQ(m_events.First(ID_CURL_DOWNLOAD_COMPLETE)->text, "sm1slow.flv");
     EXPECT_TRUE(ReadFile(m_out + "/sm1slow.flv") == NicoMedia("sm1slow"));
     EXPECT_EQ(Count({"\"/thumb_watch/sm1slow\"", "\"referer\": \"http://page.localhost"}), 1u);
@@ -146,7 +146,7 @@ TEST_F(Nico, LoginRoad)
 TEST_F(Nico, RefusedLoginAndMissingAddresses)
 {
     Run(NicoRequest("sm8", true, "wrong"));
-    EXPECT_EQ(m_boxes.boxes, std::vector<wxString>{"NicoNico-Douga Login faled. Please check login setting."});
+    EXPECT_EQ(m_host.messages, std::vector<wxString>{"NicoNico-Douga Login faled. Please check login setting."});
     EXPECT_EQ(m_host.errorList, std::vector<wxString>{NicoWatch("sm8")});
     EXPECT_EQ(m_events.First(ID_CURL_DOWNLOAD_ERROR)->text, "Invalid URL");
     EXPECT_EQ(Count({"\"/api/getflv\""}), 0u);

@@ -28,9 +28,9 @@ protected:
         return "./cores_macosx/CommandConvStderr --stderr ./temp/_stderr.txt sh -c '" + script + "'";
     }
 
-    TempFile* MakeJar()
+    std::unique_ptr<TempFile> MakeJar()
     {
-        auto* jar = new TempFile("txt");
+        auto jar = std::make_unique<TempFile>("txt");
         EXPECT_TRUE(jar->CreatePrivate("# Netscape HTTP Cookie File\n"));
         m_jarPath = jar->GetValue().ToStdString();
         return jar;
@@ -90,7 +90,7 @@ TEST_F(Watcher, ProgressFollowsTheFileAsItGrows)
         m_events.events.clear();
         watcher.WhenRunning();
         EXPECT_EQ(watcher.GetProgress(), step.percent < 0 ? 0 : step.percent);
-        testsupport::FlushPendingEvents();
+        ASSERT_TRUE(testsupport::HandleQueuedEvents());
         EXPECT_EQ(m_events.Has(ID_CURL_DOWNLOAD_TIMER), step.percent >= 0);
     }
     // The relay starts a new file for its next run: read from its start.
@@ -179,7 +179,7 @@ TEST_F(Watcher, CancelAndDeletionEndEverythingAtOnce)
         EXPECT_FALSE(FileExists(m_jarPath));
         // The relay's tool, left behind by the kill, is reaped from the loop.
         EXPECT_TRUE(testsupport::RunLoopUntil([&] { return GroupGone(pid); }, 10000));
-        testsupport::FlushPendingEvents();
+        ASSERT_TRUE(testsupport::HandleQueuedEvents());
         EXPECT_FALSE(m_events.Has(ID_CURL_DOWNLOAD_COMPLETE));
         EXPECT_FALSE(m_events.Has(ID_CURL_DOWNLOAD_ERROR));
         delete watcher;

@@ -54,19 +54,19 @@ TEST_F(YouTube, InformationPostsDescriptionThenTitle)
     // A feed without the elements: empty title and description.
     Reset();
     EXPECT_EQ(m_engine->get_youtube_video_info("unknown1"), "");
-    testsupport::RunLoopFor(50);
+    ASSERT_TRUE(testsupport::HandleQueuedEvents());
     EXPECT_EQ(m_events.events.size(), 2u);
 
     // A failed fetch: the box with curl's status, nothing posted.
     Reset();
     SetHost("param/HostYouTubeData", wxString::Format("data.yt.localhost:%d", ClosedPort()));
     EXPECT_EQ(m_engine->get_youtube_video_info("fast"), "");
-    testsupport::RunLoopFor(50);
+    ASSERT_TRUE(testsupport::HandleQueuedEvents());
     EXPECT_TRUE(m_events.events.empty());
-    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    ASSERT_EQ(m_host.messages.size(), 1u);
     // curl's exit code for "could not connect".
-    EXPECT_EQ(m_boxes.boxes[0], "Connection Failed. Check proxy. Try again: 7");
-    EXPECT_EQ(m_boxes.captions[0], "Message");
+    EXPECT_EQ(m_host.messages[0], "Connection Failed. Check proxy. Try again: 7");
+    EXPECT_EQ(m_host.messageCaptions[0], "Message");
 }
 
 TEST_F(YouTube, QualityDecidesFormatExtensionAndHdMark)
@@ -92,11 +92,12 @@ TEST_F(YouTube, QualityDecidesFormatExtensionAndHdMark)
         testsupport::RemoveTree(m_out);
         mkdir(m_out.c_str(), 0755);
         m_host.hdShown = false;
-        m_host.hdCheck = false;  // the first page's decision does not look at the flag
-        m_host.quality = row.quality;
-        m_host.outputFormat = row.format;
+        CurlParam param = Request(row.id);
+        param.youtubeHDCheck = false;  // the first page's decision does not look at the flag
+        param.youtubeQuality = row.quality;
+        param.outputFormat = row.format;
         const size_t watchesBefore = m_site.RequestsMatching({"\"/watch\""}).size();
-        Run(Request(row.id));
+        Run(param);
         EXPECT_EQ(m_site.RequestsMatching({"\"/watch\""}).size(), watchesBefore + 1);
         const std::string query = MediaQuery(m_site);
         EXPECT_NE(query.find(std::string("\"video_id=") + row.id + "&" + row.mediaEnd + "\""), std::string::npos)
@@ -112,7 +113,6 @@ TEST_F(YouTube, QualityDecidesFormatExtensionAndHdMark)
 
 TEST_F(YouTube, LoginSucceedsAndThePasswordStaysSecret)
 {
-    m_host.quality = 0;
     CurlParam param = Request("loginslow1");
     param.youtubeMail = kMail;
     param.youtubePassword = kPassword;
@@ -127,7 +127,7 @@ TEST_F(YouTube, LoginSucceedsAndThePasswordStaysSecret)
     EXPECT_TRUE(jarSeen);
 
     ASSERT_TRUE(testsupport::RunLoopUntil([&] { return ItemEnded(); }, 30000));
-    testsupport::RunLoopFor(30);
+    ASSERT_TRUE(testsupport::HandleQueuedEvents());
     EXPECT_EQ(m_events.First(ID_CURL_DOWNLOAD_COMPLETE)->text, "loginslow1.flv");
     EXPECT_TRUE(m_host.errorList.empty());
     EXPECT_EQ(m_host.stopButton, (std::vector<bool>{false, true}));
@@ -166,7 +166,7 @@ TEST_F(YouTube, LoginFailsOrFollowsOnlyHttp)
     param.youtubeMail = kMail;
     param.youtubePassword = "wrong";
     Run(param);
-    EXPECT_EQ(m_boxes.boxes, std::vector<wxString>{"Login Failed."});
+    EXPECT_EQ(m_host.messages, std::vector<wxString>{"Login Failed."});
     EXPECT_TRUE(m_host.errorList.empty());
     EXPECT_EQ(m_host.stopButton, (std::vector<bool>{false, true}));
     EXPECT_EQ(m_events.First(ID_CURL_DOWNLOAD_ERROR)->text, "Invalid URL");
@@ -176,7 +176,7 @@ TEST_F(YouTube, LoginFailsOrFollowsOnlyHttp)
     // A follow address that is not http(s) is never used: no login cookie,
     // no token, and the item fails without a completion.
     Reset();
-    m_boxes.boxes.clear();
+    m_host.messages.clear();
     param = Request("login3");
     param.youtubeMail = "hostile@example.com";
     param.youtubePassword = kPassword;
@@ -198,7 +198,7 @@ TEST_F(YouTube, LoginInfoMissingIsToldOncePerRun)
         EXPECT_EQ(m_host.errorList, std::vector<wxString>{WatchUrl("login4")});
         EXPECT_EQ(m_events.First(ID_CURL_DOWNLOAD_ERROR)->text, "Invalid URL");
     }
-    EXPECT_EQ(m_boxes.boxes, std::vector<wxString>{"You need to enter youtube login info."});
+    EXPECT_EQ(m_host.messages, std::vector<wxString>{"You need to enter youtube login info."});
     EXPECT_TRUE(m_site.RequestsMatching({"\"/accounts/"}).empty());
 }
 
@@ -224,11 +224,11 @@ TEST_F(YouTube, LoginWithHdQualities)
         Reset();
         testsupport::RemoveTree(m_out);
         mkdir(m_out.c_str(), 0755);
-        m_host.quality = row.quality;
-        m_host.hdCheck = row.hdCheck;
         m_host.hdShown = false;
         const size_t before = m_site.RequestsMatching({"\"/watch\""}).size();
         CurlParam param = Request(row.id);
+        param.youtubeQuality = row.quality;
+        param.youtubeHDCheck = row.hdCheck;
         param.youtubeMail = kMail;
         param.youtubePassword = kPassword;
         Run(param);

@@ -130,7 +130,6 @@ protected:
     EventRecorder m_mainEvents;
     testsupport::ScopedFakeHost m_scopedHost{&m_mainEvents};
     testsupport::FakeHost& m_host = m_scopedHost.host;
-    ScopedMessageBoxes m_boxes;
     ProgressTarget m_progress;
     VideoDB m_store;
     std::unique_ptr<ServerDefinedParam> m_rules;
@@ -151,7 +150,7 @@ TEST_F(Search, YouTubePagesOf50And17)
     // The progress box heard of every page before it was fetched.
     EXPECT_EQ(m_progress.texts, (std::vector<wxString>{"Search download for sixtyseven   (1/10)",
                                                        "Search download for sixtyseven   (2/10)"}));
-    EXPECT_TRUE(m_boxes.boxes.empty());
+    EXPECT_TRUE(m_host.messages.empty());
     EXPECT_TRUE(LeftoverTempFiles().empty());
 }
 
@@ -372,18 +371,18 @@ TEST_F(Search, NicoLoginFailureFetchesNoPage)
     Run(CurlParam::SITE_NICONICO, {"red"}, "wrong");
     EXPECT_EQ(m_store.GetHashMapCounts(), 0);
     EXPECT_EQ(NicoPages(), 0u);
-    ASSERT_EQ(m_boxes.boxes.size(), 1u);
-    EXPECT_EQ(m_boxes.boxes[0], "NicoNico-Douga Login faled. Please check login setting.");
-    EXPECT_EQ(m_boxes.captions[0], "Message");
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_EQ(m_host.messages[0], "NicoNico-Douga Login faled. Please check login setting.");
+    EXPECT_EQ(m_host.messageCaptions[0], "Message");
     EXPECT_TRUE(LeftoverTempFiles().empty());
 
     // A login address that does not answer fails the same way.
     SetRule("param/NicoLoginPattern", "https://secure.nico.localhost:1/secure/search_login");
-    m_boxes.boxes.clear();
+    m_host.messages.clear();
     wxArrayString words;
     words.Add("red");
     EXPECT_EQ(m_engine->get_nicovideo_video_list(&words, &m_store, kNicoMail, kNicoPassword), 0);
-    EXPECT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_host.messages.size(), 1u);
     EXPECT_EQ(NicoPages(), 0u);
 }
 
@@ -393,8 +392,8 @@ TEST_F(Search, NicoCountMismatchKeepsEarlierPages)
     words.Add("mismatch");
     words.Add("red");
     EXPECT_EQ(m_engine->get_nicovideo_video_list(&words, &m_store, kNicoMail, kNicoPassword), 0);
-    ASSERT_EQ(m_boxes.boxes.size(), 1u);
-    EXPECT_EQ(m_boxes.boxes[0], "Download rule may have changed. Please get Update Information.");
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_EQ(m_host.messages[0], "Download rule may have changed. Please get Update Information.");
     // The first page's 30 entries stay; the search ended there.
     EXPECT_EQ(m_store.GetHashMapCounts(), 30);
     EXPECT_EQ(NicoPages("red"), 0u);
@@ -407,7 +406,7 @@ TEST_F(Search, NicoZeroPagesRunsOnlyTheLogin)
     EXPECT_EQ(Requests({"\"POST\"", "/secure/search_login"}).size(), 1u);
     EXPECT_EQ(NicoPages(), 0u);
     EXPECT_EQ(m_store.GetHashMapCounts(), 0);
-    EXPECT_TRUE(m_boxes.boxes.empty());
+    EXPECT_TRUE(m_host.messages.empty());
 }
 
 TEST_F(Search, NicoCancelLeavesTheStoreEmpty)

@@ -18,8 +18,8 @@
 
 #include "TestSupport.h"
 #include "ValgrindRerun.h"
-#include "convert/ShowImageProcess.h"
 #include "core/WatcherRegistry.h"
+#include "ui/main/ShowImageProcess.h"
 
 using testsupport::FakeSite;
 using testsupport::RunLoopUntil;
@@ -193,7 +193,7 @@ TEST_F(ThumbnailPreview, RegistryGoingAwayEndsTheFetch)
     owner.reset();  // kills and reaps curl, removes the temporary file
     EXPECT_TRUE(TempLeftovers().empty());
     // The watcher is gone: nothing of it can still arrive.
-    testsupport::FlushPendingEvents();
+    ASSERT_TRUE(testsupport::HandleQueuedEvents());
     EXPECT_FALSE(window.bitmap->GetBitmap().IsOk());
     window.frame->Destroy();
 }

@@ -1,4 +1,4 @@
-#include "convert/ShowImageProcess.h"
+#include "ui/main/ShowImageProcess.h"
 
 #include <wx/filefn.h>
 #include <wx/image.h>

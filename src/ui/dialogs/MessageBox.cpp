@@ -1,4 +1,4 @@
-#include "core/MessageBox.h"
+#include "ui/dialogs/MessageBox.h"
 
 #include <wx/msgdlg.h>
 
