@@ -12,11 +12,13 @@
 #include <wx/ffile.h>
 #include <wx/fileconf.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/grid.h>
 #include <wx/log.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -40,6 +42,7 @@
 #include "ui/dialogs/dlgKeywordSearching.h"
 #include "ui/main/AppUrls.h"
 #include "ui/main/BrowserIntegration.h"
+#include "ui/main/KeywordHistoryBox.h"
 #include "ui/main/SettingRecords.h"
 #include "ui/main/SettingsFile.h"
 
@@ -173,7 +176,8 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     m_SizerFrame->SetSizeHints(this);
     // 18-20. Stored search result, keyword history, grid size.
     RestoreStoredSearchResult();
-    m_KeywordDB = new KeywordDB(m_ComboboxSearchWords);
+    m_KeywordDB = new KeywordDB;
+    ShowKeywordHistory(m_ComboboxSearchWords, *m_KeywordDB);
     m_GridResult->SetMinSize(wxSize(620, 200));
     if (wxWindow* page = m_GridResult->GetParent()) page->Fit();
     m_SizerFrame->SetSizeHints(this);
@@ -189,6 +193,7 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     WriteHomeFolderFile();
     TakeStartArguments();
     m_SyncTimer = new SyncTimer(m_Watchers.get(), m_CheckSync, m_TextURL, m_TextURL2, m_StaticTitle, m_StaticTitle2);
+    ReportUnreadableFiles();
 }
 
 bool frmMain::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos, const wxSize& size,
@@ -327,6 +332,19 @@ void frmMain::RestoreStoredSearchResult()
 {
     m_SearchSite = m_VideoDB->Load() == "niconico" ? CurlParam::SITE_NICONICO : CurlParam::SITE_YOUTUBE;
     ViewSearchDataGrid();
+}
+
+void frmMain::ReportUnreadableFiles()
+{
+    wxArrayString names;
+    if (SettingsFile::UnreadableParts() > 0) names.Add(wxFileName(SettingsFile::LocalPath()).GetFullName());
+    if (m_TransCoding->UnreadableCharacters() > 0) names.Add("Transcoding.ini");
+    const VideoDBCsv::ParseDamage& damage = m_VideoDB->LoadDamage();
+    if (damage.lines > 0 || damage.characters > 0) names.Add(wxFileName(VideoDB::FilePath()).GetFullName());
+    if (m_KeywordDB->UnreadableCharacters() > 0) names.Add(wxFileName(KeywordDB::FilePath()).GetFullName());
+    if (names.empty()) return;
+    m_StatusBar->SetStatusText(
+        wxString::Format(_("Parts of %s could not be read; they were left out or replaced."), wxJoin(names, ',')), 0);
 }
 
 void frmMain::WriteHomeFolderFile() { WriteExecutableFolderFile(wxGetHomeDir(), ExecutableDir()); }
