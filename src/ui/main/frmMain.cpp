@@ -42,6 +42,7 @@
 #include "ui/dialogs/dlgKeywordSearching.h"
 #include "ui/main/AppUrls.h"
 #include "ui/main/BrowserIntegration.h"
+#include "ui/main/ChoiceSizing.h"
 #include "ui/main/KeywordHistoryBox.h"
 #include "ui/main/SettingRecords.h"
 #include "ui/main/SettingsFile.h"
@@ -306,8 +307,12 @@ void frmMain::CreateOwnedObjects()
 
 void frmMain::FillFixedChoices()
 {
-    for (unsigned i = 0; i < m_TransCoding->Count(); ++i)
-        m_ChoiceOutputFormat->Append(m_TransCoding->GetValueString(i, "Title"));
+    // A large table lists many formats: one call, and sized by its widest.
+    MeasureOnlyTheShownItem(m_ChoiceOutputFormat);
+    wxArrayString formats;
+    formats.reserve(m_TransCoding->Count());
+    for (unsigned i = 0; i < m_TransCoding->Count(); ++i) formats.Add(m_TransCoding->GetValueString(i, "Title"));
+    m_ChoiceOutputFormat->Append(formats);
     if (!m_ChoiceOutputFormat->IsEmpty()) m_ChoiceOutputFormat->SetSelection(0);
 
     const wxString nameRules[] = {_("Video Title"), _("Video Title (n)"), _("Video Title (id)"), _("VideoID"),
