@@ -8,7 +8,7 @@ PACKAGES=(
   libwxgtk3.2-dev libonig-dev libsecret-1-dev
   googletest libgtest-dev libgmock-dev
   curl libc-bin ffmpeg procps python3 openssl libssl-dev groff
-  xvfb xauth xdg-utils dbus dbus-x11 gnome-keyring libglib2.0-bin
+  xvfb xauth x11-utils xdg-utils dbus dbus-x11 gnome-keyring libglib2.0-bin
   valgrind imagemagick fonts-dejavu-core chromium
 )
 

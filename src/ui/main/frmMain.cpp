@@ -348,8 +348,10 @@ void frmMain::ReportUnreadableFiles()
     if (damage.lines > 0 || damage.characters > 0) names.Add(wxFileName(VideoDB::FilePath()).GetFullName());
     if (m_KeywordDB->UnreadableCharacters() > 0) names.Add(wxFileName(KeywordDB::FilePath()).GetFullName());
     if (names.empty()) return;
-    m_StatusBar->SetStatusText(
-        wxString::Format(_("Parts of %s could not be read; they were left out or replaced."), wxJoin(names, ',')), 0);
+    wxString list = names[0];
+    for (size_t i = 1; i < names.size(); ++i) list += ", " + names[i];
+    m_StatusBar->SetStatusText(wxString::Format(_("Parts of %s could not be read; they were left out or replaced."), list),
+                               0);
 }
 
 void frmMain::WriteHomeFolderFile() { WriteExecutableFolderFile(wxGetHomeDir(), ExecutableDir()); }
