@@ -43,16 +43,13 @@ int MaskValue(long long value) { return static_cast<int>(static_cast<uint32_t>(s
 void AppendQuoted(std::string& out, const wxString& value)
 {
     out += '"';
-    const wchar_t* p = value.wc_str();
-    const size_t n = value.length();
-    size_t start = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (p[i] != L'"') continue;
-        AppendUtf8(out, wxString(p + start, i + 1 - start));
-        out += '"';
-        start = i + 1;
+    if (value.find('"') == wxString::npos) {
+        AppendUtf8(out, value);
+    } else {
+        wxString doubled(value);
+        doubled.Replace("\"", "\"\"");
+        AppendUtf8(out, doubled);
     }
-    AppendUtf8(out, start == 0 ? value : wxString(p + start, n - start));
     out += '"';
 }
 
