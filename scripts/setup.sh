@@ -22,7 +22,7 @@ APP_PACKAGES=(
 TEST_PACKAGES=(
   googletest libgtest-dev libgmock-dev
   python3 openssl
-  xvfb xauth dbus dbus-x11 libglib2.0-bin
+  xvfb xauth x11-utils dbus dbus-x11 libglib2.0-bin
   valgrind imagemagick chromium
 )
 

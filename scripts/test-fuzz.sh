@@ -52,16 +52,11 @@ cmake --build "$build" --target fuzz_all -j "$(nproc)" >> "$build/build.log" 2>&
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitize/lsan-toolkit.supp:print_suppressions=0"
-mkdir -p "$build/no-gl-drivers"
-export LIBGL_DRIVERS_PATH="$root/$build/no-gl-drivers"
-export NO_AT_BRIDGE=1
-
 export root build seconds
 
 targets=$(cd tests/fuzz && ls fuzz_*.cpp | sed 's/^fuzz_//; s/\.cpp$//')
-# The keyword history needs windows: a private Xvfb for all of them.
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-  bash -c 'printf "%s\n" "${@:2}" | xargs -P "$1" -I{} "$0" --one {}' "$root/scripts/test-fuzz.sh" "$jobs" $targets | tee "$build/fuzz-summary.txt"
+# No target opens a window: they run without a display.
+printf '%s\n' $targets | xargs -P "$jobs" -I{} "$root/scripts/test-fuzz.sh" --one {} | tee "$build/fuzz-summary.txt"
 if grep -q 'faulty' "$build/fuzz-summary.txt"; then
   echo "FAILED: the fuzzers found faults" >&2
   exit 1

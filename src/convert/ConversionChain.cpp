@@ -1,5 +1,7 @@
 #include "convert/ConversionChain.h"
 
+#include <vector>
+
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -47,13 +49,66 @@ wxString UnwrapCommand(const wxString& value)
 
 enum class Quoting { None, Double, Single };
 
+// Where the shell reads a character: its quoting, and how deep inside
+// "$(...)", "`...`" or "${...}" it stands. Inside one of those the shell
+// parses the text again, so a value inserted there is no longer quoted.
+// Where the shell's own reading is in doubt, a substitution is taken to
+// go on: that refuses a step rather than letting one run.
+class ShellContext {
+public:
+    // Follows one character (the next one is given for "$(" and "${").
+    // Returns how many characters it took (2 for "$(" and "${").
+    size_t Follow(wxUniChar c, wxUniChar next)
+    {
+        Frame& top = m_frames.back();
+        if (top.quoting == Quoting::Single) {
+            if (c == '\'') top.quoting = Quoting::None;
+            return 1;
+        }
+        if (c == '$' && (next == '(' || next == '{')) {
+            m_frames.push_back({next == '(' ? Kind::Command : Kind::Parameter});
+            return 2;
+        }
+        if (c == '`') {
+            if (top.kind == Kind::Backquote) m_frames.pop_back();
+            else m_frames.push_back({Kind::Backquote});
+            return 1;
+        }
+        if (c == '"') {
+            top.quoting = top.quoting == Quoting::Double ? Quoting::None : Quoting::Double;
+        } else if (c == '\'' && top.quoting == Quoting::None) {
+            top.quoting = Quoting::Single;
+        } else if (top.quoting == Quoting::None && top.kind == Kind::Command) {
+            if (c == '(') ++top.parens;
+            else if (c == ')' && top.parens-- == 0) m_frames.pop_back();
+        } else if (c == '}' && top.quoting == Quoting::None && top.kind == Kind::Parameter) {
+            m_frames.pop_back();
+        }
+        return 1;
+    }
+
+    // True where a value in the shell's double quotes stays one word.
+    bool InPlainDoubleQuotes() const { return m_frames.size() == 1 && m_frames.back().quoting == Quoting::Double; }
+    bool InSubstitution() const { return m_frames.size() > 1; }
+    bool InSingleQuotes() const { return m_frames.back().quoting == Quoting::Single; }
+
+private:
+    enum class Kind { Top, Command, Backquote, Parameter };
+    struct Frame {
+        Kind kind;
+        Quoting quoting = Quoting::None;
+        int parens = 0;
+    };
+    std::vector<Frame> m_frames{{Kind::Top}};
+};
+
 // Fills the placeholders in one pass while following the shell's quoting,
-// so a path is only ever inserted inside double quotes. False, with the
-// reason, when a path placeholder stands anywhere else.
+// so a path is only ever inserted inside double quotes at the top level.
+// False, with the reason, when a path placeholder stands anywhere else.
 bool FillPlaceholders(const wxString& body, const wxString& input, const wxString& outputBase, wxString* out,
                       wxString* error)
 {
-    Quoting quoting = Quoting::None;
+    ShellContext shell;
     out->clear();
     size_t i = 0;
     const size_t n = body.length();
@@ -64,7 +119,13 @@ bool FillPlaceholders(const wxString& body, const wxString& input, const wxStrin
             if (body.compare(i, token.length(), token) != 0) continue;
             const wxString value = PlaceholderValue(token, input, outputBase);
             if (p.isPath) {
-                if (quoting != Quoting::Double) {
+                if (shell.InSubstitution()) {
+                    *error = wxString::Format(
+                        _("%s stands inside $(...), `...` or ${...}, where it is not quoted; the step is not run."),
+                        token);
+                    return false;
+                }
+                if (!shell.InPlainDoubleQuotes()) {
                     *error = wxString::Format(_("%s is not inside double quotes; the step is not run."), token);
                     return false;
                 }
@@ -79,25 +140,17 @@ bool FillPlaceholders(const wxString& body, const wxString& input, const wxStrin
         if (replaced) continue;
 
         const wxUniChar c = body[i];
-        *out += c;
-        ++i;
-        switch (quoting) {
-        case Quoting::None:
-        case Quoting::Double:
-            if (c == '\\') {
-                // The escaped character is taken as it is, unless a
-                // placeholder begins there.
-                if (i < n && body[i] != '<') *out += body[i++];
-            } else if (c == '"') {
-                quoting = quoting == Quoting::None ? Quoting::Double : Quoting::None;
-            } else if (c == '\'' && quoting == Quoting::None) {
-                quoting = Quoting::Single;
-            }
-            break;
-        case Quoting::Single:
-            if (c == '\'') quoting = Quoting::None;
-            break;
+        if (c == '\\' && !shell.InSingleQuotes()) {
+            // The escaped character is taken as it is, unless a placeholder
+            // begins there.
+            *out += c;
+            ++i;
+            if (i < n && body[i] != '<') *out += body[i++];
+            continue;
         }
+        const size_t taken = shell.Follow(c, i + 1 < n ? body[i + 1] : wxUniChar(0));
+        for (size_t k = 0; k < taken; ++k) *out += body[i + k];
+        i += taken;
     }
     return true;
 }
@@ -133,10 +186,13 @@ bool ContainsWholeId(const wxString& text, const wxString& id)
     }
 }
 
+// A stored choice position; bounded, so adding 1 cannot overflow.
 long NumberOrZero(const wxString& text)
 {
+    constexpr long kLimit = 1000000L;
     long value = 0;
-    return text.ToLong(&value) ? value : 0;
+    if (!text.ToLong(&value)) return 0;
+    return value < -kLimit ? -kLimit : value > kLimit ? kLimit : value;
 }
 
 wxString SheetExtension(const DigestOptions& options) { return options.format == "0" ? "jpg" : "bmp"; }

@@ -40,7 +40,8 @@ struct Step {
 //    output base, <%APP%> "-app Pellavo2.app", <%TimeStamp%> "0", all in one
 //    pass, so an inserted value is never read as a placeholder;
 //  - the two file placeholders must stand inside double quotes, where their
-//    values are escaped (\ " $ `); anywhere else the step is refused;
+//    values are escaped (\ " $ `), and not inside "$(", "`" or "${", where
+//    the shell reads them again unquoted; anywhere else the step is refused;
 //  - the output extension is the text after the table value's last "."
 //    without double quotes; a step that names no plain extension, or whose
 //    output would be its own input, is refused.

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -34,10 +35,14 @@ const wxString kImageSequencePattern = " -f +image2 ";
 // ", 320x240 [SAR 1:1 DAR 4:3]," as ffprobe itself prints it.
 const wxString kFrameSizePattern = ", ([0-9]+)x([0-9]+)[, ]";
 
+// A size or a time field of a command or of the tool's output, bounded so
+// the arithmetic on it cannot overflow: 0 when it is no number.
 long ToLong(const wxString& text)
 {
+    constexpr long kLimit = 1000000000L;
     long value = 0;
-    return text.ToLong(&value) ? value : 0;
+    if (!text.ToLong(&value)) return 0;
+    return std::max(-kLimit, std::min(value, kLimit));
 }
 
 // A recomputed side: to the nearest multiple of 16 (halfway goes up), and

@@ -1,10 +1,8 @@
 #include "convert/ReadTransCoding.h"
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include <wx/convauto.h>
+#include "core/FileText.h"
 
 namespace {
 
@@ -12,34 +10,19 @@ namespace {
 constexpr unsigned short kBufferSize = 4096;
 
 // The file's meaningful lines: decoded (UTF-8 unless a byte-order mark says
-// otherwise), split at LF, CR LF or CR, trimmed at the right end only, with
-// empty lines and ";" comments left out. An unreadable file has none.
-std::vector<wxString> ReadProfileLines(const wchar_t* path)
+// otherwise; what is not valid text becomes U+FFFD), split at LF, CR LF or
+// CR, trimmed at the right end only, with empty lines and ";" comments left
+// out. An unreadable file has none. unreadable counts the characters that
+// became U+FFFD.
+std::vector<wxString> ReadProfileLines(const wchar_t* path, size_t* unreadable)
 {
     std::vector<wxString> lines;
-    if (!path) return lines;
-    std::ifstream in(wxString(path).fn_str(), std::ios::binary);
-    if (!in) return lines;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) return lines;
-    wxString text(bytes.data(), wxConvAuto(), bytes.size());
-
-    wxString line;
-    auto finish = [&lines](wxString& current) {
-        current.Trim(true);
-        if (!current.empty() && current[0] != ';') lines.push_back(current);
-        current.clear();
-    };
-    for (size_t i = 0; i < text.length(); ++i) {
-        wxUniChar c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.length() && text[i + 1] == '\n') ++i;
-            finish(line);
-        } else {
-            line += c;
-        }
+    wxString text;
+    if (!path || !ReadFileText(wxString(path), &text, unreadable)) return lines;
+    for (wxString& line : SplitLines(text)) {
+        line.Trim(true);
+        if (!line.empty() && line[0] != ';') lines.push_back(std::move(line));
     }
-    finish(line);
     return lines;
 }
 
@@ -49,6 +32,36 @@ bool IsHeader(const wxString& line)
 }
 
 wxString HeaderName(const wxString& line) { return line.Mid(1, line.length() - 2); }
+
+// The file read once: every header name in file order, and for each name
+// the lines of all its runs in file order.
+struct Profile {
+    std::vector<wxString> names;
+    std::map<wxString, std::vector<wxString>> bodies;
+    size_t unreadable = 0;
+};
+
+Profile ReadProfile(const wchar_t* path)
+{
+    Profile profile;
+    std::vector<wxString>* body = nullptr;
+    for (wxString& line : ReadProfileLines(path, &profile.unreadable)) {
+        if (IsHeader(line)) {
+            profile.names.push_back(HeaderName(line));
+            body = &profile.bodies[profile.names.back()];
+        } else if (body) {
+            body->push_back(std::move(line));
+        }
+    }
+    return profile;
+}
+
+const std::vector<wxString>& BodyOf(const Profile& profile, const wxString& name)
+{
+    static const std::vector<wxString> kNone;
+    auto it = profile.bodies.find(name);
+    return it == profile.bodies.end() ? kNone : it->second;
+}
 
 // Copies each text with a NUL after it while the running total stays at or
 // below size; the first text that does not fit ends the copy.
@@ -96,41 +109,36 @@ wxString ReadTransCoding::GetValueString(unsigned int index, const wxString& key
 
 unsigned int ReadTransCoding::GetPrivateProfileSectionNames(wchar_t* buffer, unsigned short size, const wchar_t* path)
 {
-    std::vector<wxString> names;
-    for (const wxString& line : ReadProfileLines(path))
-        if (IsHeader(line)) names.push_back(HeaderName(line));
-    return CopyWithTerminators(names, buffer, size);
+    return CopyWithTerminators(ReadProfile(path).names, buffer, size);
 }
 
 unsigned int ReadTransCoding::GetPrivateProfileSection(const wchar_t* sectionName, wchar_t* buffer,
                                                        unsigned short size, const wchar_t* path)
 {
     if (!sectionName) return 0;
-    const wxString wanted(sectionName);
-    std::vector<wxString> body;
-    bool inRun = false;
-    for (const wxString& line : ReadProfileLines(path)) {
-        if (IsHeader(line)) {
-            inRun = HeaderName(line) == wanted;
-        } else if (inRun) {
-            body.push_back(line);
-        }
-    }
-    return CopyWithTerminators(body, buffer, size);
+    return CopyWithTerminators(BodyOf(ReadProfile(path), wxString(sectionName)), buffer, size);
 }
 
 void ReadTransCoding::ReadIniFile(const wxString& path)
 {
     IniFileData.clear();
-    const std::wstring widePath = path.ToStdWstring();
+    // Read and decoded once; the names and lines then pass through buffers
+    // of the fixed size, so the same is dropped as by the profile calls.
+    const Profile profile = ReadProfile(path.ToStdWstring().c_str());
+    m_unreadable = profile.unreadable;
     std::vector<wchar_t> names(kBufferSize);
-    unsigned int nameCount = GetPrivateProfileSectionNames(names.data(), kBufferSize, widePath.c_str());
+    unsigned int nameCount = CopyWithTerminators(profile.names, names.data(), kBufferSize);
 
     std::vector<wchar_t> lines(kBufferSize);
+    std::map<wxString, size_t> built;  // a repeated name gives the same section again
     for (const wxString& name : SplitTerminated(names.data(), nameCount)) {
+        auto known = built.find(name);
+        if (known != built.end()) {
+            IniFileData.push_back(IniFileData[known->second]);
+            continue;
+        }
         section map;
-        const std::wstring wideName = name.ToStdWstring();
-        unsigned int lineCount = GetPrivateProfileSection(wideName.c_str(), lines.data(), kBufferSize, widePath.c_str());
+        unsigned int lineCount = CopyWithTerminators(BodyOf(profile, name), lines.data(), kBufferSize);
         for (const wxString& line : SplitTerminated(lines.data(), lineCount)) {
             int eq = line.Find('=');
             if (eq == wxNOT_FOUND)
@@ -138,6 +146,7 @@ void ReadTransCoding::ReadIniFile(const wxString& path)
             else
                 map[line.Left(eq)] = line.Mid(eq + 1);
         }
+        built[name] = IniFileData.size();
         IniFileData.push_back(std::move(map));
     }
 }

@@ -5,7 +5,8 @@
 #include <wx/string.h>
 
 // The transcoding table "Transcoding.ini": one section per output format,
-// addressed by position. Read once at construction, never written.
+// addressed by position. Read once at construction, never written. Text
+// that is not valid (by its byte-order mark, else UTF-8) becomes U+FFFD.
 class ReadTransCoding {
 public:
     // One section: key to value, exact keys.
@@ -20,7 +21,11 @@ public:
     // or index is not below Count().
     wxString GetValueString(unsigned int index, const wxString& key) const;
 
-    // Builds the section list from the file (called by the constructor).
+    // Characters of the file that could not be read and became U+FFFD.
+    size_t UnreadableCharacters() const { return m_unreadable; }
+
+    // Builds the section list from the file (called by the constructor):
+    // the file is read and decoded once.
     void ReadIniFile(const wxString& path);
 
     // The names of every section, each followed by a NUL, in file order,
@@ -33,4 +38,5 @@ public:
 
 private:
     std::vector<section> IniFileData;
+    size_t m_unreadable = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <wx/filename.h>
 
+#include "core/FileText.h"
 #include "core/OnigRegex.h"
 
 wxString URLEncode(const wxString& text)
@@ -34,15 +35,28 @@ wxString get_time_string()
                             local.tm_hour, local.tm_min, local.tm_sec);
 }
 
+long long LeadingDigits(const wxString& text, size_t pos, long long limit)
+{
+    long long value = 0;
+    for (size_t i = pos; i < text.length() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const int digit = static_cast<int>(text[i].GetValue() - '0');
+        if (value > (limit - digit) / 10) return limit;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
 namespace {
 
-// The decimal number at pos, read up to the first non-digit; 0 when none.
+// A date field of a page: far beyond any calendar field, and small enough
+// that the date arithmetic below cannot overflow an int.
+constexpr long long kDateFieldLimit = 1000000;
+// Minutes of a length: minutes * 60 + seconds stays far inside 64 bits.
+constexpr long long kLengthFieldLimit = 1000000000000LL;
+
 int NumberAt(const wxString& text, size_t pos)
 {
-    int value = 0;
-    for (size_t i = pos; i < text.length() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = value * 10 + static_cast<int>(text[i].GetValue() - '0');
-    return value;
+    return static_cast<int>(LeadingDigits(text, pos, kDateFieldLimit));
 }
 
 }  // namespace
@@ -61,12 +75,12 @@ wxString JaSecond2Second(const wxString& length)
 {
     wxArrayString groups;
     int pos = 0;
-    long minutes = 0, seconds = 0;
+    long long minutes = 0, seconds = 0;
     if (OnigRegMatches("([0-9]+).*?([0-9]+)", length, &groups, &pos) == 0) {
-        groups[1].ToLong(&minutes);
-        groups[2].ToLong(&seconds);
+        minutes = LeadingDigits(groups[1], 0, kLengthFieldLimit);
+        seconds = LeadingDigits(groups[2], 0, kLengthFieldLimit);
     }
-    return wxString::Format("%ld", minutes * 60 + seconds);
+    return wxString::Format("%lld", minutes * 60 + seconds);
 }
 
 wxString AddSep(const wxString& path)
@@ -85,53 +99,12 @@ wxString GetCommandNameFromPath(const wxString& command)
     return wxFileName(first).GetName();
 }
 
-namespace {
-
-// Length of the valid UTF-8 sequence at i, or 0 when it is not valid.
-size_t ValidSequenceLength(const std::string& s, size_t i)
-{
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = byte(i);
-    if (c < 0x80) return 1;
-    size_t len;
-    unsigned lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) len = 2;
-    else if (c == 0xE0) { len = 3; lo = 0xA0; }
-    else if (c >= 0xE1 && c <= 0xEC) len = 3;
-    else if (c == 0xED) { len = 3; hi = 0x9F; }  // no surrogates
-    else if (c >= 0xEE && c <= 0xEF) len = 3;
-    else if (c == 0xF0) { len = 4; lo = 0x90; }
-    else if (c >= 0xF1 && c <= 0xF3) len = 4;
-    else if (c == 0xF4) { len = 4; hi = 0x8F; }
-    else return 0;
-    if (i + len > s.size()) return 0;
-    if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
-    for (size_t k = 2; k < len; ++k)
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-    return len;
-}
-
-}  // namespace
-
 std::string DropInvalidUtf8(const std::string& bytes)
 {
-    std::string out;
-    out.reserve(bytes.size());
-    size_t i = 0;
-    while (i < bytes.size()) {
-        size_t len = ValidSequenceLength(bytes, i);
-        if (len == 0) {
-            ++i;
-            continue;
-        }
-        out.append(bytes, i, len);
-        i += len;
-    }
-    return out;
+    return EncodeUtf8(DecodeUtf8(bytes.data(), bytes.size(), BadUtf8::Drop));
 }
 
 wxString DecodeUtf8Lossy(const std::string& bytes)
 {
-    std::string clean = DropInvalidUtf8(bytes);
-    return wxString::FromUTF8(clean.data(), clean.size());
+    return DecodeUtf8(bytes.data(), bytes.size(), BadUtf8::Drop);
 }

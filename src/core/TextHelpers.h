@@ -10,10 +10,17 @@ wxString URLEncode(const wxString& text);
 // The local time now as "YYYY_MM_DD_hh_mm_ss".
 wxString get_time_string();
 
-// Decimal Unix time of the local midnight of a date "YY?MM?DD" (20YY).
+// The decimal number of the digits at pos, read up to the first non-digit;
+// 0 when there are none; limit (not negative) when it would pass limit.
+long long LeadingDigits(const wxString& text, size_t pos, long long limit);
+
+// Decimal Unix time of the local midnight of a date "YY?MM?DD" (20YY); each
+// field is read bounded, so a long run of digits gives a far date ("-1"
+// when the system cannot express it), never an overflow.
 wxString TimeString2UnixTime(const wxString& date);
 
 // Decimal seconds of a minutes-and-seconds text ("3:05" gives "185").
+// Fields are read bounded, so no run of digits overflows.
 wxString JaSecond2Second(const wxString& length);
 
 // The path with exactly one trailing "/" added, or one removed.

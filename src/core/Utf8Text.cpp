@@ -2,22 +2,10 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 
-#include "core/TextHelpers.h"
+#include "core/FileText.h"
 
 namespace {
-
-bool ReadBytes(const wxString& path, std::string* bytes)
-{
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    *bytes = buf.str();
-    return true;
-}
 
 // Puts the cleaned bytes in place of the file, through a file beside it.
 void ReplaceFile(const wxString& path, const std::string& bytes)
@@ -43,11 +31,11 @@ bool GetUTF8Text(const wxString& path, wxString* text)
 {
     text->clear();
     std::string bytes;
-    if (!ReadBytes(path, &bytes)) return false;
-    std::string clean = DropInvalidUtf8(bytes);
-    if (clean.size() != bytes.size()) ReplaceFile(path, clean);
+    if (!ReadFileBytes(path, &bytes)) return false;
+    size_t dropped = 0;
+    wxString decoded = DecodeUtf8(bytes.data(), bytes.size(), BadUtf8::Drop, &dropped);
+    if (dropped > 0) ReplaceFile(path, EncodeUtf8(decoded));
 
-    wxString decoded = wxString::FromUTF8(clean.data(), clean.size());
     decoded.Replace("\r\n", "\n");
     decoded.Replace("\r", "\n");
     if (!decoded.empty() && !decoded.EndsWith("\n")) decoded += "\n";

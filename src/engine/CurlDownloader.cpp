@@ -1,12 +1,18 @@
 #include "engine/CurlDownloader.h"
 
-#include <fstream>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 
 #include "core/Events.h"
+#include "core/FileText.h"
 #include "core/MainWindowHost.h"
 #include "core/Paths.h"
 #include "core/RelayScript.h"
@@ -70,15 +76,32 @@ wxString ExtensionFor(int quality, int outputFormat)
     return ".flv";
 }
 
-void WriteInfoFile(const wxString& baseName, const wxString& outputPath, const wxString& outputFolder,
-                   const wxString& tempFolder, const wxString& digestPostfix)
+// Writes the info file of the item; false, with the reason in *why, when it
+// cannot be written whole. A file that was not written whole is removed,
+// so the digest tool never reads an earlier item's.
+bool WriteInfoFile(const wxString& path, const wxString& baseName, const wxString& outputPath,
+                   const wxString& outputFolder, const wxString& tempFolder, const wxString& digestPostfix,
+                   wxString* why)
 {
     const wxString lines[] = {baseName, get_time_string(), outputPath, outputFolder, tempFolder, digestPostfix};
     std::string bytes;
-    for (const wxString& line : lines) bytes += line.ToStdString(wxConvUTF8) + "\n";
-    const wxString path = TempDir() + TempNames::InfoFile;
-    std::ofstream out(path.fn_str(), std::ios::binary | std::ios::trunc);
-    out << bytes;
+    for (const wxString& line : lines) {
+        AppendUtf8(bytes, line);
+        bytes += '\n';
+    }
+    const std::string target(path.fn_str());
+    errno = 0;
+    FILE* file = std::fopen(target.c_str(), "wb");
+    bool ok = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    int error = errno;
+    if (file && std::fclose(file) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok) return true;
+    unlink(target.c_str());
+    *why = error ? std::strerror(error) : "";
+    return false;
 }
 
 // The main window asks the user; with no one to ask the file is kept.
@@ -186,8 +209,12 @@ void CurlDownloader::StartSingle(wxString url, CurlParam::FileNameType nameType,
         }
     }
 
-    WriteInfoFile(name, m_outputPath, outputFolder, tempFolder, digestPostfix);
-    if (MainWindowHost* host = FindMainWindowHost()) {
+    const wxString infoFile = TempDir() + TempNames::InfoFile;
+    wxString why;
+    MainWindowHost* host = FindMainWindowHost();
+    if (!WriteInfoFile(infoFile, name, m_outputPath, outputFolder, tempFolder, digestPostfix, &why) && host)
+        host->AppendErrorList(wxString::Format(_("%s: the info file %s could not be written (%s)."), id, infoFile, why));
+    if (host) {
         host->SetDownloadedFile(m_outputPath);
         host->SetOutputFile(m_outputPath);
     }

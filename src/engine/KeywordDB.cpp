@@ -1,21 +1,53 @@
 #include "engine/KeywordDB.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
-#include <wx/combobox.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/textfile.h>
 
+#include "core/FileText.h"
 #include "core/Paths.h"
 
 namespace {
+
 constexpr const char* kFileName = "keyword-utf8.txt";
+
+// Writes bytes to a file beside path and renames it over path; the reason
+// of a failure goes to *why.
+bool ReplaceFile(const wxString& path, const std::string& bytes, wxString* why)
+{
+    const std::string target(path.fn_str());
+    const std::string temp = target + ".new";
+    FILE* file = std::fopen(temp.c_str(), "wb");
+    if (!file) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    int error = ok ? 0 : errno;
+    if (std::fclose(file) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        std::remove(temp.c_str());
+        *why = std::strerror(error);
+    }
+    return ok;
+}
+
 }  // namespace
 
-KeywordDB::KeywordDB(wxComboBox* combo) : m_combo(combo) { Load(); }
+KeywordDB::KeywordDB() { Load(); }
 
 KeywordDB::~KeywordDB() { Save(); }
 
@@ -23,44 +55,43 @@ wxString KeywordDB::FilePath() { return DataDir() + kFileName; }
 
 void KeywordDB::Load()
 {
-    if (!m_combo) return;
-    m_combo->Insert(_("(Clean History)"), 0);
-
-    const wxString path = FilePath();
-    if (!wxFileExists(path)) return;
-    wxLogNull quiet;
-    wxTextFile file;
-    if (!file.Open(path, wxConvAuto())) return;
-    // Oldest first in the file; each goes to position 1, so the last line
-    // ends up as the most recent.
-    for (size_t i = 0; i < file.GetLineCount(); ++i) m_combo->Insert(file.GetLine(i), 1);
-    if (file.GetLineCount() > 0) m_combo->SetValue(file.GetLine(file.GetLineCount() - 1));
+    wxString text;
+    if (!ReadFileText(FilePath(), &text, &m_unreadable)) return;
+    // Oldest first in the file.
+    const wxArrayString lines = SplitLines(text);
+    m_keywords.reserve(lines.size());
+    for (size_t i = lines.size(); i > 0; --i) m_keywords.Add(lines[i - 1]);
 }
+
+int KeywordDB::Remember(const wxString& text)
+{
+    int was = wxNOT_FOUND;
+    for (size_t i = 0; i < m_keywords.size(); ++i) {
+        if (m_keywords[i].IsSameAs(text, false)) {
+            was = static_cast<int>(i);
+            m_keywords.RemoveAt(i);
+            break;
+        }
+    }
+    m_keywords.Insert(text, 0);
+    return was;
+}
+
+void KeywordDB::Clear() { m_keywords.Clear(); }
 
 bool KeywordDB::Save()
 {
-    if (!m_combo) return false;
     std::string out;
-    // Item 0 is "(Clean History)" by position, whatever its text.
-    for (unsigned int i = m_combo->GetCount(); i > 1; --i) {
-        const wxString keyword = m_combo->GetString(i - 1);
-        const wxScopedCharBuffer utf8 = keyword.utf8_str();
-        out.append(utf8.data(), utf8.length());
+    // A first keyword that begins with U+FEFF would be read as a byte-order
+    // mark: a mark in front keeps it.
+    if (!m_keywords.empty() && m_keywords.Last().StartsWith(wxString(wxUniChar(0xFEFF)))) out = "\xEF\xBB\xBF";
+    for (size_t i = m_keywords.size(); i > 0; --i) {
+        AppendUtf8(out, m_keywords[i - 1]);
         out += '\n';
     }
-
-    // Written beside the old file and renamed over it, so a failed write
-    // leaves the old one whole.
-    wxLogNull quiet;
     const wxString path = FilePath();
-    const wxString temp = path + ".new";
-    wxFFile file;
-    if (!file.Open(temp, "wb")) return false;
-    bool ok = out.empty() || file.Write(out.data(), out.size()) == out.size();
-    ok = file.Close() && ok;
-    if (!ok || !wxRenameFile(temp, path, true)) {
-        wxRemoveFile(temp);
-        return false;
-    }
-    return true;
+    wxString why;
+    if (ReplaceFile(path, out, &why)) return true;
+    wxLogError(_("The keyword history could not be written to %s (%s); the old file is kept."), path, why);
+    return false;
 }

@@ -1,27 +1,42 @@
 #pragma once
+#include <cstddef>
+
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
-class wxComboBox;
-
-// The keyword history of the search combo box. Item 0 is always
-// "(Clean History)"; items 1..n are the keywords, the most recent at 1.
-// Loads "keyword-utf8.txt" from the data folder when created and writes it
-// back when deleted (the combo box must still exist then).
+// The keyword history of the search box: the searched keywords, the most
+// recent first, without limit. Loads "keyword-utf8.txt" from the data folder
+// when created and writes it back when deleted. The file holds one keyword
+// per line, oldest first; the window shows the list in its box.
 class KeywordDB {
 public:
-    explicit KeywordDB(wxComboBox* combo);
+    KeywordDB();
     virtual ~KeywordDB();
 
     KeywordDB(const KeywordDB&) = delete;
     KeywordDB& operator=(const KeywordDB&) = delete;
 
-    // Writes the list now; false when the file cannot be written.
+    // The keywords, the most recent first.
+    const wxArrayString& Keywords() const { return m_keywords; }
+
+    // Puts a searched text first. A keyword equal to it, letter case
+    // ignored, is taken out; returns the position it had, or wxNOT_FOUND.
+    int Remember(const wxString& text);
+    // Forgets every keyword.
+    void Clear();
+
+    // Writes the list now (a temporary file renamed into place). False, with
+    // the old file unchanged and an error logged, when it cannot be written.
     bool Save();
+
+    // Characters of the file that could not be read and became U+FFFD.
+    size_t UnreadableCharacters() const { return m_unreadable; }
 
     static wxString FilePath();
 
 private:
     void Load();
 
-    wxComboBox* m_combo;
+    wxArrayString m_keywords;
+    size_t m_unreadable = 0;
 };

@@ -1,11 +1,15 @@
 #include "engine/ServerDefinedParam.h"
 
+#include <string>
+
 #include <wx/filefn.h>
 #include <wx/fileconf.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
 #include "core/Config.h"
+#include "core/FileText.h"
 #include "engine/SiteHosts.h"
 
 namespace {
@@ -66,6 +70,38 @@ const Rule kRules[] = {
 };
 
 const char kRefererPrefix[] = "Referer: ";
+
+// True when the file is UTF-8 as the XML reader sees it: no byte-order mark
+// of another form and no other encoding declared.
+bool IsUtf8Document(const std::string& bytes)
+{
+    const size_t mark = ByteOrderMarkLength(bytes);
+    if (mark != 0 && mark != 3) return false;
+    if (bytes.compare(mark, 5, "<?xml") != 0) return true;
+    const size_t close = bytes.find("?>", mark);
+    std::string declaration = bytes.substr(mark, close == std::string::npos ? std::string::npos : close - mark);
+    for (char& c : declaration) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const size_t at = declaration.find("encoding");
+    if (at == std::string::npos) return true;
+    const size_t open = declaration.find_first_of("\"'", at);
+    if (open == std::string::npos) return false;
+    const size_t end = declaration.find(declaration[open], open + 1);
+    return end != std::string::npos && declaration.substr(open + 1, end - open - 1) == "utf-8";
+}
+
+// Loads the update file. A UTF-8 file is made valid text first (what is not
+// valid becomes U+FFFD), so one bad byte does not cost the whole file; a
+// file in another form is left to the XML reader, which checks it itself.
+bool LoadUpdateDocument(const wxString& path, wxXmlDocument* doc)
+{
+    std::string bytes;
+    if (!ReadFileBytes(path, &bytes)) return false;
+    wxLogNull quiet;  // a bad file is reported by the result, not by a log box
+    if (!IsUtf8Document(bytes)) return doc->Load(path, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES);
+    const std::string valid = EncodeUtf8(DecodeFileText(bytes));
+    wxMemoryInputStream stream(valid.data(), valid.size());
+    return doc->Load(stream, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES);
+}
 
 // Settings are read without expanding "$NAME" in them, whatever the
 // configuration object was told.
@@ -202,10 +238,7 @@ bool ServerDefinedParam::SetUpdateConfig(wxString xmlPath, wxString currentVersi
 {
     if (!Config || !wxFileExists(xmlPath)) return false;
     wxXmlDocument doc;
-    {
-        wxLogNull quiet;  // a bad file is reported by the result, not by a log box
-        if (!doc.Load(xmlPath, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES)) return false;
-    }
+    if (!LoadUpdateDocument(xmlPath, &doc)) return false;
     const wxXmlNode* root = doc.GetRoot();
     if (!root || root->GetName() != "downloader") return false;
 

@@ -160,8 +160,7 @@ bool VideoDB::Save(const wxString& siteWord)
 {
     std::string out;
     out.reserve(64 + DataSet.size() * 160);
-    VideoDBCsv::AppendUtf8(out, siteWord);
-    out += '\n';
+    VideoDBCsv::AppendSiteWord(out, siteWord);
     for (const auto& entry : DataSet) VideoDBCsv::AppendRecord(out, *entry);
 
     // Written beside the old file and renamed over it, so a failed write
@@ -193,8 +192,9 @@ wxString VideoDB::Load()
     m_index.Reserve(expected);
     // All entries first, then the index in one tight pass: far fewer cache
     // misses than indexing while parsing.
-    wxString siteWord =
-        VideoDBCsv::Parse(bytes, [this](std::unique_ptr<DataEntry> entry) { DataSet.push_back(std::move(entry)); });
+    m_damage = VideoDBCsv::ParseDamage();
+    wxString siteWord = VideoDBCsv::Parse(
+        bytes, [this](std::unique_ptr<DataEntry> entry) { DataSet.push_back(std::move(entry)); }, &m_damage);
     IndexLoadedEntries();
     return siteWord;
 }

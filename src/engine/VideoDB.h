@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 #include "engine/DataEntry.h"
+#include "engine/VideoDBCsv.h"
 #include "engine/VideoIdIndex.h"
 
 // The search-result store: entries by video id in insertion order, and the
@@ -44,6 +45,10 @@ public:
     // "" with the store unchanged when there is no readable file.
     wxString Load();
 
+    // What the last Load could not read: lines skipped, characters that
+    // became U+FFFD.
+    const VideoDBCsv::ParseDamage& LoadDamage() const { return m_damage; }
+
     // Store and file path of the search result.
     static wxString FilePath();
 
@@ -60,6 +65,7 @@ private:
     // The store in insertion order, with an index by id.
     std::vector<std::unique_ptr<DataEntry>> DataSet;
     VideoIdIndex m_index{DataSet};
+    VideoDBCsv::ParseDamage m_damage;
 };
 
 // The orders of the view: negative when a goes first, positive when b goes

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include <wx/arrstr.h>
-#include <wx/convauto.h>
 
+#include "core/FileText.h"
 #include "core/OnigRegex.h"
 
 namespace {
@@ -38,32 +38,17 @@ int MaskValue(long long value) { return static_cast<int>(static_cast<uint32_t>(s
 
 // --- Writing ---
 
-void AppendCodePoint(std::string& out, uint32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-        return;
-    }
-    if ((c >= 0xD800 && c <= 0xDFFF) || c >= 0x110000) c = 0xFFFD;  // cannot be written as UTF-8
-    if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    }
-    out += static_cast<char>(0x80 | (c & 0x3F));
-}
-
+// The value in double quotes, a quote inside doubled. Every character is
+// written, NULs and line ends included.
 void AppendQuoted(std::string& out, const wxString& value)
 {
     out += '"';
-    for (const wchar_t* p = value.wc_str(); *p; ++p) {
-        if (*p == L'"') out += '"';
-        AppendCodePoint(out, static_cast<uint32_t>(*p));
+    if (value.find('"') == wxString::npos) {
+        AppendUtf8(out, value);
+    } else {
+        wxString doubled(value);
+        doubled.Replace("\"", "\"\"");
+        AppendUtf8(out, doubled);
     }
     out += '"';
 }
@@ -77,46 +62,19 @@ bool IsAscii(const char* p, size_t n)
     return bits < 0x80;
 }
 
-// Decodes UTF-8 into the scratch buffer, dropping invalid sequences, and
-// assigns it to the text: one allocation per field.
-void AssignUtf8(wxString& text, const char* p, size_t n, std::wstring& scratch)
+// Decodes UTF-8 into the scratch buffer (what is not valid becomes U+FFFD,
+// counted in *unreadable) and assigns it to the text: one allocation per
+// field.
+void AssignUtf8(wxString& text, const char* p, size_t n, std::wstring& scratch, size_t* unreadable)
 {
     if (scratch.size() < n) scratch.resize(n);
-    const auto* s = reinterpret_cast<const unsigned char*>(p);
     if (IsAscii(p, n)) {
+        const auto* s = reinterpret_cast<const unsigned char*>(p);
         for (size_t i = 0; i < n; ++i) scratch[i] = static_cast<wchar_t>(s[i]);
         text.assign(scratch.data(), n);
         return;
     }
-    size_t out = 0;
-    for (size_t i = 0; i < n;) {
-        unsigned c = s[i];
-        if (c < 0x80) {
-            scratch[out++] = static_cast<wchar_t>(c);
-            ++i;
-            continue;
-        }
-        size_t len;
-        unsigned lo = 0x80, hi = 0xBF;
-        uint32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; }
-        else if (c == 0xE0) { len = 3; lo = 0xA0; cp = c & 0x0F; }
-        else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) { len = 3; cp = c & 0x0F; }
-        else if (c == 0xED) { len = 3; hi = 0x9F; cp = c & 0x0F; }
-        else if (c == 0xF0) { len = 4; lo = 0x90; cp = c & 0x07; }
-        else if (c >= 0xF1 && c <= 0xF3) { len = 4; cp = c & 0x07; }
-        else if (c == 0xF4) { len = 4; hi = 0x8F; cp = c & 0x07; }
-        else { ++i; continue; }
-        bool valid = i + len <= n && s[i + 1] >= lo && s[i + 1] <= hi;
-        for (size_t k = 2; valid && k < len; ++k) valid = s[i + k] >= 0x80 && s[i + k] <= 0xBF;
-        if (!valid) {
-            ++i;
-            continue;
-        }
-        for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
-        scratch[out++] = static_cast<wchar_t>(cp);
-        i += len;
-    }
+    const size_t out = DecodeUtf8Into(p, n, &scratch[0], BadUtf8::Replace, unreadable);
     text.assign(scratch.data(), out);
 }
 
@@ -162,10 +120,10 @@ bool ParseRecord(const char* p, const char* end, Span* spans, const char** next)
 }
 
 // The field's text, with doubled quotes made single.
-void AssignField(wxString& text, const Span& span, std::wstring& scratch, std::string& unescaped)
+void AssignField(wxString& text, const Span& span, std::wstring& scratch, std::string& unescaped, size_t* unreadable)
 {
     if (!span.escaped) {
-        AssignUtf8(text, span.p, span.n, scratch);
+        AssignUtf8(text, span.p, span.n, scratch, unreadable);
         return;
     }
     unescaped.clear();
@@ -173,7 +131,7 @@ void AssignField(wxString& text, const Span& span, std::wstring& scratch, std::s
         unescaped += span.p[i];
         if (span.p[i] == '"') ++i;  // the second of a pair
     }
-    AssignUtf8(text, unescaped.data(), unescaped.size(), scratch);
+    AssignUtf8(text, unescaped.data(), unescaped.size(), scratch, unreadable);
 }
 
 // A line of the first form, where quotes inside values were not doubled:
@@ -195,12 +153,6 @@ const char* LineEnd(const char* p, const char* end)
     return q ? static_cast<const char*>(q) : end;
 }
 
-bool HasOtherUnicodeMark(const std::string& bytes)
-{
-    auto starts = [&bytes](const char* mark, size_t n) { return bytes.size() >= n && bytes.compare(0, n, mark, n) == 0; };
-    return starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2) || starts("\0\0\xFE\xFF", 4);
-}
-
 }  // namespace
 
 namespace VideoDBCsv {
@@ -209,11 +161,6 @@ long long LeadingNumber(const wxString& text)
 {
     const wchar_t* p = text.wc_str();
     return ParseLeadingNumber(p, p + text.length());
-}
-
-void AppendUtf8(std::string& out, const wxString& text)
-{
-    for (const wchar_t* p = text.wc_str(); *p; ++p) AppendCodePoint(out, static_cast<uint32_t>(*p));
 }
 
 void AppendRecord(std::string& out, const DataEntry& e)
@@ -225,26 +172,38 @@ void AppendRecord(std::string& out, const DataEntry& e)
     out += '"' + std::to_string(e.dl_flag) + "\",\"" + std::to_string(e.keyword_mask) + "\"\n";
 }
 
-wxString Parse(const std::string& bytes, const std::function<void(std::unique_ptr<DataEntry>)>& sink)
+void AppendSiteWord(std::string& out, const wxString& siteWord)
 {
+    // A leading U+FEFF would be read as a byte-order mark: a mark in front
+    // keeps it. A CR at its end would be read as part of the line end.
+    if (siteWord.StartsWith(wxString(wxUniChar(0xFEFF)))) out += "\xEF\xBB\xBF";
+    AppendUtf8(out, siteWord);
+    out += siteWord.EndsWith("\r") ? "\r\n" : "\n";
+}
+
+wxString Parse(const std::string& bytes, const std::function<void(std::unique_ptr<DataEntry>)>& sink,
+               ParseDamage* damage)
+{
+    ParseDamage ignored;
+    if (!damage) damage = &ignored;
     // UTF-16 and UTF-32 files are turned into UTF-8 first; a UTF-8 mark is skipped.
     std::string converted;
     const char* p = bytes.data();
     const char* end = p + bytes.size();
-    if (HasOtherUnicodeMark(bytes)) {
-        converted.clear();
-        AppendUtf8(converted, wxString(bytes.data(), wxConvAuto(), bytes.size()));
+    const size_t mark = ByteOrderMarkLength(bytes);
+    if (mark > 3 || (mark > 0 && bytes[0] != '\xEF')) {
+        converted = EncodeUtf8(DecodeFileText(bytes, &damage->characters));
         p = converted.data();
         end = p + converted.size();
-    } else if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        p += 3;
+    } else {
+        p += mark;
     }
 
     std::wstring scratch;
     std::string unescaped;
     const char* firstEnd = LineEnd(p, end);
     wxString siteWord;
-    AssignUtf8(siteWord, p, static_cast<size_t>(firstEnd - p), scratch);
+    AssignUtf8(siteWord, p, static_cast<size_t>(firstEnd - p), scratch, &damage->characters);
     if (siteWord.EndsWith("\r")) siteWord.RemoveLast();
     p = firstEnd < end ? firstEnd + 1 : end;
 
@@ -256,16 +215,19 @@ wxString Parse(const std::string& bytes, const std::function<void(std::unique_pt
             p = next;
             wxString* texts[] = {&entry->vid, &entry->title, &entry->pubdate, &entry->refcounts, &entry->duration,
                                  &entry->thumbnail};
-            for (int i = 0; i < 6; ++i) AssignField(*texts[i], spans[i], scratch, unescaped);
+            for (int i = 0; i < 6; ++i) AssignField(*texts[i], spans[i], scratch, unescaped, &damage->characters);
             entry->dl_flag = ParseLeadingNumber(spans[6].p, spans[6].p + spans[6].n) != 0 ? 1 : 0;
             entry->keyword_mask = MaskValue(ParseLeadingNumber(spans[7].p, spans[7].p + spans[7].n));
         } else {
             const char* lineEnd = LineEnd(p, end);
             wxString line;
-            AssignUtf8(line, p, static_cast<size_t>(lineEnd - p), scratch);
+            AssignUtf8(line, p, static_cast<size_t>(lineEnd - p), scratch, &damage->characters);
             p = lineEnd < end ? lineEnd + 1 : end;
             wxString fields[kFieldCount];
-            if (!ParseFirstFormLine(line, fields)) continue;  // matches nothing: skipped
+            if (!ParseFirstFormLine(line, fields)) {
+                ++damage->lines;  // matches nothing: skipped
+                continue;
+            }
             entry->vid = fields[0];
             entry->title = fields[1];
             entry->pubdate = fields[2];

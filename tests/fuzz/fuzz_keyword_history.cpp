@@ -1,22 +1,20 @@
-// The keyword history "keyword-utf8.txt": loaded into the search box when
-// the history is created, written back when it goes.
-#include <wx/combobox.h>
-#include <wx/frame.h>
-
+// The keyword history "keyword-utf8.txt": loaded when the history is created,
+// written back when it goes. What it loads is valid text, and what it writes
+// loads again unchanged.
 #include "FuzzSupport.h"
 #include "engine/KeywordDB.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::StartOnce(true);
-    static wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "fuzz");
-    static wxComboBox* combo = new wxComboBox(frame, wxID_ANY);
+    fuzz::StartOnce();
     fuzz::WriteFile("data/keyword-utf8.txt", data, size);
-    combo->Clear();
+    wxArrayString loaded;
     {
-        KeywordDB history(combo);
-        FUZZ_CHECK(combo->GetCount() >= 1);
-        for (unsigned int i = 0; i < combo->GetCount(); ++i) FUZZ_CHECK(fuzz::IsValidText(combo->GetString(i)));
+        KeywordDB history;
+        loaded = history.Keywords();
+        for (const wxString& keyword : loaded) FUZZ_CHECK(fuzz::IsValidText(keyword));
     }
+    KeywordDB again;
+    FUZZ_CHECK(again.Keywords() == loaded);
     return 0;
 }

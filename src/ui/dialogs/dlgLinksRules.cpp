@@ -1,26 +1,12 @@
 #include "ui/dialogs/dlgLinksRules.h"
 
-#include <wx/convauto.h>
-#include <wx/ffile.h>
 #include <wx/filefn.h>
-#include <wx/log.h>
 #include <wx/tokenzr.h>
 
+#include "core/FileText.h"
 #include "core/OnigRegex.h"
 #include "core/Paths.h"
 #include "core/TextHelpers.h"
-
-namespace {
-
-bool ReadWholeFile(const wxString& path, wxString* text)
-{
-    if (!wxFileExists(path)) return false;
-    wxLogNull quiet;
-    wxFFile file(path, "rb");
-    return file.IsOpened() && file.ReadAll(text, wxConvAuto());
-}
-
-}  // namespace
 
 wxString LinkRulesPath()
 {
@@ -31,17 +17,10 @@ bool ReadLinkRuleLines(const wxString& path, wxArrayString* lines)
 {
     lines->clear();
     wxString text;
-    if (!ReadWholeFile(path, &text)) return false;
-    text.Replace("\r\n", "\n");
-    text.Replace("\r", "\n");
-    size_t start = 0;
-    while (start < text.length()) {
-        size_t end = text.find('\n', start);
-        wxString line = text.substr(start, end == wxString::npos ? wxString::npos : end - start);
+    if (!wxFileExists(path) || !ReadFileText(path, &text)) return false;
+    for (const wxString& line : SplitLines(text)) {
         if (line.empty()) break;  // the list ends at the first empty line
         lines->Add(line);
-        if (end == wxString::npos) break;
-        start = end + 1;
     }
     return true;
 }

@@ -15,7 +15,8 @@ struct LinkRule {
 wxString LinkRulesPath();
 
 // The lines of a rules file up to its first empty line. The text is UTF-8
-// unless a byte-order mark says otherwise; "\n", "\r\n" and "\r" end lines.
+// unless a byte-order mark says otherwise (what is not valid becomes
+// U+FFFD); "\n", "\r\n" and "\r" end lines.
 // False when the file cannot be read.
 bool ReadLinkRuleLines(const wxString& path, wxArrayString* lines);
 

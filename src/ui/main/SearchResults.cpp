@@ -1,10 +1,7 @@
 #include "ui/main/SearchResults.h"
 
 #include <cstdlib>
-
-#include <wx/combobox.h>
-#include <wx/datetime.h>
-
+#include <ctime>
 
 namespace {
 
@@ -29,9 +26,17 @@ wxString ViewCountText(const wxString& count)
 
 wxString GridDateText(const wxString& pubdate)
 {
-    const wxDateTime when(static_cast<time_t>(LeadingNumber(pubdate)));
-    if (!when.IsValid()) return wxString();
-    return when.Format("%y/%m/%d", wxDateTime::Local);
+    // A day's margin either side for the local offset; the year decides.
+    constexpr long long kFirst = -86400;                 // 1969-12-31 UTC
+    constexpr long long kLast = 253402300799LL + 86400;  // 10000-01-01 UTC
+    const long long seconds = LeadingNumber(pubdate);
+    if (seconds < kFirst || seconds > kLast) return wxString();
+    const time_t when = static_cast<time_t>(seconds);
+    struct tm local;
+    if (!localtime_r(&when, &local)) return wxString();
+    const int year = local.tm_year + 1900;
+    if (year < 1970 || year > 9999) return wxString();
+    return wxString::Format("%02d/%02d/%02d", year % 100, local.tm_mon + 1, local.tm_mday);
 }
 
 int AutoSelectCount(int position, int viewLength)
@@ -42,16 +47,4 @@ int AutoSelectCount(int position, int viewLength)
                                                  : (static_cast<long long>(position - 10) * viewLength) / 100;
     if (count > viewLength) count = viewLength;
     return static_cast<int>(count);
-}
-
-void RememberSearchText(wxComboBox* combo, const wxString& text)
-{
-    for (unsigned i = 1; i < combo->GetCount(); ++i) {
-        if (combo->GetString(i).IsSameAs(text, false)) {
-            combo->Delete(i);
-            break;
-        }
-    }
-    combo->Insert(text, combo->GetCount() > 0 ? 1 : 0);
-    combo->SetValue(text);
 }

@@ -4,11 +4,18 @@
 // The settings object Config: a wxFileConfig with the application name
 // "strimora2", so the user's file is "~/.strimora2" (mode 0600); a
 // system-wide file of that name supplies keys the user's file lacks. Text is
-// UTF-8 and environment variables in values are never expanded.
+// written as UTF-8 and read as valid text whatever the bytes (a byte-order
+// mark names the form; what is not valid becomes U+FFFD); environment
+// variables in values are never expanded.
 namespace SettingsFile {
 
-// Creates Config. An unreadable file counts as empty.
+// Creates Config. An unreadable file counts as empty; lines the toolkit
+// cannot read are kept in the file (as comments where its reader would
+// fail on them).
 void Open();
+// What the last Open could not read: characters that became U+FFFD and
+// lines or files the toolkit reported.
+size_t UnreadableParts();
 // Deletes Config, which writes the user's file; failures are not reported.
 void Close();
 bool IsOpen();

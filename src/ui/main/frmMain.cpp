@@ -12,11 +12,13 @@
 #include <wx/ffile.h>
 #include <wx/fileconf.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/grid.h>
 #include <wx/log.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -40,6 +42,8 @@
 #include "ui/dialogs/dlgKeywordSearching.h"
 #include "ui/main/AppUrls.h"
 #include "ui/main/BrowserIntegration.h"
+#include "ui/main/ChoiceSizing.h"
+#include "ui/main/KeywordHistoryBox.h"
 #include "ui/main/SettingRecords.h"
 #include "ui/main/SettingsFile.h"
 
@@ -176,7 +180,8 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     m_SizerFrame->SetSizeHints(this);
     // Stored search result, keyword history, the grid's size.
     RestoreStoredSearchResult();
-    m_KeywordDB = std::make_unique<KeywordDB>(m_ComboboxSearchWords);
+    m_KeywordDB = std::make_unique<KeywordDB>();
+    ShowKeywordHistory(m_ComboboxSearchWords, *m_KeywordDB);
     m_GridResult->SetMinSize(wxSize(620, 200));
     if (wxWindow* page = m_GridResult->GetParent()) page->Fit();
     m_SizerFrame->SetSizeHints(this);
@@ -195,6 +200,7 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     TakeStartArguments();
     m_SyncTimer = std::make_unique<SyncTimer>(m_Watchers.get(), m_CheckSync, m_TextURL, m_TextURL2, m_StaticTitle,
                                               m_StaticTitle2);
+    ReportUnreadableFiles();
 }
 
 bool frmMain::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos, const wxSize& size,
@@ -293,8 +299,12 @@ void frmMain::CreateOwnedObjects()
 
 void frmMain::FillFixedChoices()
 {
-    for (unsigned i = 0; i < m_TransCoding->Count(); ++i)
-        m_ChoiceOutputFormat->Append(m_TransCoding->GetValueString(i, "Title"));
+    // A large table lists many formats: one call, and sized by its widest.
+    MeasureOnlyTheShownItem(m_ChoiceOutputFormat);
+    wxArrayString formats;
+    formats.reserve(m_TransCoding->Count());
+    for (unsigned i = 0; i < m_TransCoding->Count(); ++i) formats.Add(m_TransCoding->GetValueString(i, "Title"));
+    m_ChoiceOutputFormat->Append(formats);
     if (!m_ChoiceOutputFormat->IsEmpty()) m_ChoiceOutputFormat->SetSelection(0);
 
     const wxString nameRules[] = {_("Video Title"), _("Video Title (n)"), _("Video Title (id)"), _("VideoID"),
@@ -319,6 +329,21 @@ void frmMain::RestoreStoredSearchResult()
 {
     m_SearchSite = m_VideoDB->Load() == "niconico" ? CurlParam::SITE_NICONICO : CurlParam::SITE_YOUTUBE;
     ViewSearchDataGrid();
+}
+
+void frmMain::ReportUnreadableFiles()
+{
+    wxArrayString names;
+    if (SettingsFile::UnreadableParts() > 0) names.Add(wxFileName(SettingsFile::LocalPath()).GetFullName());
+    if (m_TransCoding->UnreadableCharacters() > 0) names.Add("Transcoding.ini");
+    const VideoDBCsv::ParseDamage& damage = m_VideoDB->LoadDamage();
+    if (damage.lines > 0 || damage.characters > 0) names.Add(wxFileName(VideoDB::FilePath()).GetFullName());
+    if (m_KeywordDB->UnreadableCharacters() > 0) names.Add(wxFileName(KeywordDB::FilePath()).GetFullName());
+    if (names.empty()) return;
+    wxString list = names[0];
+    for (size_t i = 1; i < names.size(); ++i) list += ", " + names[i];
+    m_StatusBar->SetStatusText(wxString::Format(_("Parts of %s could not be read; they were left out or replaced."), list),
+                               0);
 }
 
 void frmMain::WriteHomeFolderFile() { WriteExecutableFolderFile(wxGetHomeDir(), ExecutableDir()); }

@@ -367,6 +367,9 @@ private:
     void RestoreStoredSearchResult();
     void WriteHomeFolderFile();
     void TakeStartArguments();
+    // Names in the status bar the files read at start that held text it
+    // could not read (left out, or replaced by U+FFFD).
+    void ReportUnreadableFiles();
     // Shut-down steps.
     void CancelRunningWork();
     void SaveSearchResult();

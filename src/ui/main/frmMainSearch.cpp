@@ -24,6 +24,7 @@
 #include "engine/WatchUrl.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/dlgKeywordSearching.h"
+#include "ui/main/KeywordHistoryBox.h"
 #include "ui/main/SearchResults.h"
 #include "ui/main/SettingRecords.h"
 #include "ui/main/ShowImageProcess.h"
@@ -140,7 +141,7 @@ void frmMain::OnButtonStartSearchClick(wxCommandEvent& event)
     m_SearchSite = nico ? CurlParam::SITE_NICONICO : CurlParam::SITE_YOUTUBE;
     ShowSiteMarks(m_SearchSite, m_ButtonSearchNico, m_BitmapSearchNicoMark, m_ButtonSearchYouTube,
                   m_BitmapSearchYouTubeMark);
-    RememberSearchText(m_ComboboxSearchWords, text);
+    RememberKeyword(m_ComboboxSearchWords, *m_KeywordDB, text);
 
     const bool split = m_ChoiceSpaceChar->GetSelection() > 0 && !nico;
     const wxArrayString keywords = SplitSearchKeywords(text, split);
@@ -171,9 +172,7 @@ void frmMain::OnComboboxSearchWordsSelected(wxCommandEvent& event)
     if (event.GetSelection() != 0) return;
     // "(Clean History)": the history and the grid are emptied; the store
     // keeps its entries for the next rebuild.
-    m_ComboboxSearchWords->Clear();
-    m_ComboboxSearchWords->Insert(_("(Clean History)"), 0);
-    m_ComboboxSearchWords->SetValue(wxString());
+    CleanKeywordHistory(m_ComboboxSearchWords, *m_KeywordDB);
     if (m_GridResult->GetNumberRows() > 0) m_GridResult->DeleteRows(0, m_GridResult->GetNumberRows());
 }
 

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -94,26 +93,18 @@ void MakeRunFolder()
     });
 }
 
-void StartToolkit(bool withWindows)
+void StartToolkit()
 {
     static int argc = 1;
     static char name[] = "strimora-fuzz";
     static char* argv[] = {name, nullptr};
-    if (withWindows) {
-        if (!getenv("DISPLAY")) {
-            fprintf(stderr, "this target opens windows: run it under an X display (xvfb-run)\n");
-            abort();
-        }
-        wxApp::SetInstance(new wxApp);
-    }
     if (!wxEntryStart(argc, argv)) abort();
-    if (withWindows && !wxTheApp->CallOnInit()) abort();
     delete wxLog::SetActiveTarget(new wxLogStderr);
 }
 
 }  // namespace
 
-void StartOnce(bool withWindows)
+void StartOnce()
 {
     static bool started = false;
     if (started) return;
@@ -124,7 +115,7 @@ void StartOnce(bool withWindows)
     setenv("NO_AT_BRIDGE", "1", 1);
     tzset();
     MakeRunFolder();
-    StartToolkit(withWindows);
+    StartToolkit();
     wxSetAssertHandler(AbortOnAssert);
     static AbortingHost host;
     SetMainWindowHostOverride(&host);

@@ -12,9 +12,9 @@ namespace fuzz {
 
 // Sets the process up on the first call: a private run folder (data/, temp/,
 // cores_macosx/) as the working directory, HOME inside it, LANG=C.UTF-8 and
-// TZ=UTC, the toolkit started (with windows when asked; they need an X
-// display). From then on a toolkit assertion or a message box is a crash.
-void StartOnce(bool withWindows = false);
+// TZ=UTC, the toolkit started without windows. From then on a toolkit
+// assertion or a message box is a crash.
+void StartOnce();
 
 // The run folder set up by StartOnce, with a trailing "/".
 const std::string& RunFolder();

@@ -9,10 +9,17 @@
 #include <unistd.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include <wx/arrstr.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/grid.h>
 #include <wx/notebook.h>
 #include <wx/snglinst.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -244,6 +251,79 @@ TEST_F(MainWindowStartup, OtherArgumentCountsChangeNothing)
     }
 }
 
+// ---- Damaged files ----
+
+// The text in UTF-32LE with its byte-order mark; any 32-bit value may stand
+// in it, valid or not.
+std::string Utf32LE(const std::u32string& text)
+{
+    std::string bytes("\xFF\xFE\0\0", 4);
+    for (char32_t c : text)
+        for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((c >> shift) & 0xFF);
+    return bytes;
+}
+
+// What the issue found, all at once: a history and a table that start with
+// a UTF-32LE mark and a code point above U+10FFFF, a stored result with a
+// date far beyond the calendar, and settings that are not UTF-8.
+void WriteDamagedFiles(const std::string& settingsPath)
+{
+    testsupport::WriteFile("data/keyword-utf8.txt", Utf32LE(U"old\n\x110000new\n"));
+    unlink("cores_macosx/Transcoding.ini");  // a link to the built table
+    testsupport::WriteFile("cores_macosx/Transcoding.ini", Utf32LE(U"[A]\nTitle=\x110000x\n[B]\nTitle=b\n"));
+    testsupport::WriteFile("data/search-utf8.csv",
+                           "niconico\n\"sm1\",\"t\xFF\",\"67768036191676800\",\"1\",\"2\",\"\",\"0\",\"1\"\n"
+                           "\"sm2\",\"ok\",\"1242086400\",\"1\",\"2\",\"\",\"0\",\"1\"\n");
+    // Not UTF-8, an entry without a name and the group named twice: the
+    // toolkit's reader fails an assertion on the last two.
+    testsupport::WriteFile(settingsPath, "[param]\nDownloadMode=2\nSourceURL=http://a\xFF\nVersion=1_3_3\n=x\n"
+                                         "[param]\nDownloadMode=0\n");
+}
+
+TEST_F(MainWindowStartup, DamagedFilesStartWithoutAssertionOrBox)
+{
+    WriteDamagedFiles(std::string(mainkit::SettingsPath().fn_str()));
+    // An assertion fails the test (the test program's handler); a box is
+    // recorded; a logged error or warning fails the test.
+    frmMain* w = OpenWindow();
+    EXPECT_TRUE(boxes.shown.empty());
+    const wxString fffd(wxUniChar(0xFFFD));
+
+    // Everything readable was loaded; what was not became U+FFFD.
+    ASSERT_EQ(w->m_ComboboxSearchWords->GetCount(), 3u);
+    EXPECT_EQ(w->m_ComboboxSearchWords->GetString(1), fffd + "new");
+    EXPECT_EQ(w->m_ComboboxSearchWords->GetString(2), "old");
+    ASSERT_EQ(w->m_ChoiceOutputFormat->GetCount(), 2u);
+    EXPECT_EQ(w->m_ChoiceOutputFormat->GetString(0), fffd + "x");
+    EXPECT_EQ(w->m_TextURL->GetValue(), "http://a" + fffd);
+    EXPECT_EQ(w->m_NoteMain->GetSelection(), 2);
+    ASSERT_EQ(w->m_GridResult->GetNumberRows(), 2);
+    EXPECT_EQ(w->m_GridResult->GetCellValue(0, 1), "");  // no date beyond the year 9999
+    EXPECT_EQ(w->m_GridResult->GetCellValue(0, 4), "t" + fffd);
+    EXPECT_EQ(w->m_GridResult->GetCellValue(1, 1), "09/05/12");
+
+    // The status bar says which files could not be read whole.
+    const wxString status = w->m_StatusBar->GetStatusText(0);
+    for (const char* name : {".strimora2", "Transcoding.ini", "search-utf8.csv", "keyword-utf8.txt"})
+        EXPECT_TRUE(status.Contains(name)) << name << " in: " << status;
+
+    // Written back at exit as valid text, nothing lost that was read.
+    CloseWindow();
+    EXPECT_EQ(testsupport::ReadFile("data/keyword-utf8.txt"), "old\n\xEF\xBF\xBDnew\n");
+    const std::string csv = testsupport::ReadFile("data/search-utf8.csv");
+    EXPECT_EQ(csv.substr(0, 9), "niconico\n");
+    EXPECT_NE(csv.find("\"t\xEF\xBF\xBD\",\"67768036191676800\""), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\"sm2\""), std::string::npos) << csv;
+    EXPECT_EQ(mainkit::StoredSettings().Get("SourceURL"), "http://a" + fffd);
+}
+
+TEST_F(MainWindowStartup, SoundFilesSayNothing)
+{
+    testsupport::WriteFile("data/keyword-utf8.txt", "a\n");
+    OpenWindow();
+    EXPECT_EQ(window->m_StatusBar->GetStatusText(0), "");
+}
+
 // ---- Shut-down ----
 
 // True while the process exists and is not a zombie waiting for its reaper.
@@ -369,7 +449,8 @@ protected:
         testsupport::RemoveTree(home);
     }
 
-    void Start()
+    // Starts the program; its standard error goes to errorFile when given.
+    void Start(const std::string& errorFile = "")
     {
         pid = fork();
         if (pid == 0) {
@@ -377,7 +458,7 @@ protected:
             int devnull = open("/dev/null", O_RDWR);
             dup2(devnull, 0);
             dup2(devnull, 1);
-            dup2(devnull, 2);
+            dup2(errorFile.empty() ? devnull : open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
             std::string program = runDir.File("Pellavo2");
             execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
             _exit(127);
@@ -391,6 +472,27 @@ protected:
         waitpid(pid, &status, 0);
         pid = -1;
     }
+    // The names of the viewable top-level windows of one process (other
+    // tests share the display).
+    static std::vector<wxString> VisibleWindowsOf(pid_t process)
+    {
+        std::vector<wxString> names;
+        wxString out, err;
+        SyncExecute("xwininfo -root -children", &out, &err);
+        for (const wxString& line : wxSplit(out, '\n', '\0')) {
+            wxString rest = line.Strip(wxString::both);
+            if (!rest.StartsWith("0x") || !rest.Contains(" \"")) continue;
+            const wxString id = rest.BeforeFirst(' ');
+            const wxString name = rest.AfterFirst('"').BeforeFirst('"');
+            wxString prop, state;
+            SyncExecute("xprop -id " + id + " _NET_WM_PID", &prop, &err);
+            if (prop.AfterLast('=').Strip(wxString::both) != wxString::Format("%d", process)) continue;
+            SyncExecute("xwininfo -id " + id, &state, &err);
+            if (state.Contains("Map State: IsViewable")) names.push_back(name);
+        }
+        return names;
+    }
+
     static bool WindowIsMapped()
     {
         wxString out, err;
@@ -444,6 +546,28 @@ TEST_F(RealProgram, OpensItsWindowAndRunsAlone)
     std::unique_ptr<wxSingleInstanceChecker> after = AppStartup::TakeInstanceLock();
     setenv("HOME", savedHome.fn_str(), 1);
     EXPECT_NE(after, nullptr);
+}
+
+// The real program with the damaged files of the issue: its window opens,
+// and nothing else does: no assertion, no message box.
+TEST_F(RealProgram, StartsWithDamagedFilesWithoutAssertionOrBox)
+{
+    WriteDamagedFiles(home + "/.strimora2");
+    const std::string errors = runDir.File("stderr.txt");
+    Start(errors);
+    ASSERT_GT(pid, 0);
+    const std::vector<wxString> main = {"Strimora2"};
+    std::vector<wxString> shown;
+    if (!testsupport::RunLoopUntil([&] { return (shown = VisibleWindowsOf(pid)) == main; }, 20000)) {
+        ADD_FAILURE() << "the main window alone did not show";
+        for (const wxString& name : shown) ADD_FAILURE() << "window: " << name;
+    }
+    // A box or a log window would come at the first idle time: give it one.
+    testsupport::RunLoopFor(1500);
+    EXPECT_EQ(VisibleWindowsOf(pid), main);
+    const std::string text = testsupport::ReadFile(errors);
+    EXPECT_EQ(text.find("assert"), std::string::npos) << text;
+    EXPECT_EQ(text.find("CRITICAL"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -129,6 +129,63 @@ TEST(ConversionChainTest, HostilePathsReachTheToolIntact)
     EXPECT_FALSE(testsupport::FileExists("pwned"));
 }
 
+// Inside "$(...)", backquotes or "${...}" the shell reads the text again,
+// so a path placed there is no longer quoted: a title such as x;cmd;y would
+// run cmd. Such steps are refused like unquoted ones.
+TEST(ConversionChainTest, PlaceholdersInsideSubstitutionsAreRefused)
+{
+    const struct {
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {"the issue's example", "\"\"ffmpeg\" -i \"$(printf %s <%InputFile%>)\" \"<%OutputFile%>.mp3\"\""},
+        {"quoted inside $()", "\"\"ffmpeg\" -i \"$(printf %s \"<%InputFile%>\")\" \"<%OutputFile%>.mp3\"\""},
+        {"backquotes", "\"\"ffmpeg\" -i \"`printf %s \"<%InputFile%>\"`\" \"<%OutputFile%>.mp3\"\""},
+        {"parameter expansion", "\"\"ffmpeg\" -i \"${x:-<%InputFile%>}\" \"<%OutputFile%>.mp3\"\""},
+        {"a brace inside quotes does not close it", "\"\"ffmpeg\" -i \"${x:-\"}\"<%InputFile%>\"}\" \"<%OutputFile%>.mp3\"\""},
+        {"arithmetic", "\"\"ffmpeg\" -i \"$((<%InputFile%>))\" \"<%OutputFile%>.mp3\"\""},
+        {"nested", "\"\"ffmpeg\" -i \"$(echo $(echo \"<%InputFile%>\"))\" \"<%OutputFile%>.mp3\"\""},
+        {"the output inside", "\"\"ffmpeg\" -i \"<%InputFile%>\" \"$(echo \"<%OutputFile%>\").mp3\"\""},
+        {"never closed", "\"\"ffmpeg\" -t \"$(echo 1\" -i \"<%InputFile%>\" \"<%OutputFile%>.mp3\"\""},
+        {"unquoted $()", "\"\"ffmpeg\" -i $(echo \"<%InputFile%>\") \"<%OutputFile%>.mp3\"\""},
+    };
+    for (const auto& c : cases) {
+        const Step step = BuildStep(c.value, "/o/x;touch pwned;y.flv");
+        EXPECT_FALSE(step.ok) << c.name << ": " << step.command;
+        EXPECT_FALSE(step.error.empty()) << c.name;
+    }
+}
+
+// Substitutions that hold no path are the table's own affair: once they
+// are closed, a path in double quotes after them runs as one argument
+// through the real /bin/sh.
+TEST(ConversionChainTest, ClosedSubstitutionsLeaveLaterPathsQuoted)
+{
+    TempFolder folder;
+    const char* values[] = {
+        "\"\"/bin/sh\" -c 'printf %s \"$1\" > \"$2\"' \"$(echo sh)\" \"<%InputFile%>\" \"<%OutputFile%>.txt\"\"",
+        "\"\"/bin/sh\" -c 'printf %s \"$1\" > \"$2\"' \"`echo sh`\" \"<%InputFile%>\" \"<%OutputFile%>.txt\"\"",
+        "\"\"/bin/sh\" -c 'printf %s \"$1\" > \"$2\"' \"s${NOTHING_HERE}h\" \"<%InputFile%>\" \"<%OutputFile%>.txt\"\"",
+        "\"\"/bin/sh\" -c 'printf %s \"$1\" > \"$2\"' \"sh$((1-1))\" \"<%InputFile%>\" \"<%OutputFile%>.txt\"\"",
+        "\"\"/bin/sh\" -c 'printf %s \"$1\" > \"$2\"' \"$(echo \"(\")\" \"<%InputFile%>\" \"<%OutputFile%>.txt\"\"",
+        "\"\"/bin/sh\" -c 'printf %s \"$1\" > \"$2\"' \"\\$(\" \"<%InputFile%>\" \"<%OutputFile%>.txt\"\"",
+    };
+    const std::string names[] = {"x;touch pwned;y", "$(touch pwned)", "`touch pwned`", "a)b}c", "q\"uote"};
+    for (const char* value : values) {
+        for (const std::string& name : names) {
+            const wxString download = folder.File(name + ".flv");
+            const Step step = BuildStep(value, download);
+            ASSERT_TRUE(step.ok) << value << " / " << name << ": " << step.error;
+            wxString out, err;
+            EXPECT_EQ(SyncExecute(step.command, &out, &err), 0) << step.command << ": " << err;
+            EXPECT_EQ(testsupport::ReadFile(std::string(step.outputFile.fn_str())), std::string(download.utf8_str()))
+                << step.command;
+        }
+    }
+    EXPECT_FALSE(testsupport::FileExists(folder.path + "/pwned"));
+    EXPECT_FALSE(testsupport::FileExists("pwned"));
+}
+
 TEST(ConversionChainTest, DigestCommand)
 {
     DigestOptions o;

@@ -44,6 +44,16 @@ protected:
 // "[A]\nTitle=\u00FC\n" in UTF-16LE with its byte-order mark.
 constexpr char kUtf16File[] = "\xFF\xFE[\0A\0]\0\n\0T\0i\0t\0l\0e\0=\0\xFC\0\n\0";
 
+// The text in UTF-32LE with its byte-order mark; any 32-bit value may stand
+// in it, valid or not.
+std::string Utf32LE(const std::u32string& text)
+{
+    std::string bytes("\xFF\xFE\0\0", 4);
+    for (char32_t c : text)
+        for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((c >> shift) & 0xFF);
+    return bytes;
+}
+
 std::string ManySections(int n)
 {
     std::string s;
@@ -85,6 +95,13 @@ TEST_F(TranscodingTableTest, ReadsEveryFixtureAsTheRulesSay)
          {{0, "Title", "crlf"}, {0, "Command0", "x"}}},
         {"empty lines inside a section", "[A]\n\nTitle=a\n\n\nKey=b\n", 1, {{0, "Title", "a"}, {0, "Key", "b"}}},
         {"a header with trailing blanks", "[A]   \nTitle=a\n", 1, {{0, "Title", "a"}}},
+        // The damaged start of the issue: a UTF-32LE mark and a code point
+        // above U+10FFFF; what cannot be read becomes U+FFFD.
+        {"UTF-32LE, code point above U+10FFFF", Utf32LE(U"[A]\nTitle=\x110000x\n"), 1,
+         {{0, "Title", "\xEF\xBF\xBDx"}}},
+        {"UTF-32LE, code point above U+10FFFF in a name", Utf32LE(U"[\x110000]\nTitle=t\n"), 1,
+         {{0, "Title", "t"}}},
+        {"invalid UTF-8", "[A]\nTitle=a\xFF\xC0\n", 1, {{0, "Title", "a\xEF\xBF\xBD\xEF\xBF\xBD"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,6 +151,38 @@ TEST_F(TranscodingTableTest, SectionLinesStopAtTheBufferLimit)
     EXPECT_NE(table.GetValueString(0, "K49"), "");
     EXPECT_EQ(table.GetValueString(0, "K50"), "");
     EXPECT_EQ(table.GetValueString(0, "Late"), "");
+}
+
+// Read once, the table still follows the profile calls section by section.
+TEST_F(TranscodingTableTest, ALargeTableReadsAsTheProfileCallsDo)
+{
+    std::string file;
+    for (int i = 0; i < 5000; ++i) {
+        // Short names, some repeated, so many fit in the names' buffer.
+        file += "[" + std::to_string(i % 700) + "]\nTitle=T" + std::to_string(i) + "\nCommand0=c\n";
+    }
+    const std::string path = Write(file);
+    ReadTransCoding table(path);
+    const std::wstring widePath = wxString(path).ToStdWstring();
+    std::vector<wchar_t> names(4096), lines(4096);
+    const unsigned int nameCount = ReadTransCoding::GetPrivateProfileSectionNames(names.data(), 4096, widePath.c_str());
+    std::vector<std::wstring> expectedNames;
+    for (unsigned int start = 0, i = 0; i < nameCount; ++i)
+        if (names[i] == L'\0') expectedNames.emplace_back(names.data() + start, i - start), start = i + 1;
+    ASSERT_EQ(table.Count(), expectedNames.size());
+    for (unsigned int k = 0; k < table.Count(); k += 97) {
+        const unsigned int n =
+            ReadTransCoding::GetPrivateProfileSection(expectedNames[k].c_str(), lines.data(), 4096, widePath.c_str());
+        // The last Title line that fits in the section's buffer wins.
+        std::wstring lastTitle;
+        for (unsigned int start = 0, i = 0; i < n; ++i) {
+            if (lines[i] != L'\0') continue;
+            std::wstring line(lines.data() + start, i - start);
+            if (line.rfind(L"Title=", 0) == 0) lastTitle = line.substr(6);
+            start = i + 1;
+        }
+        EXPECT_EQ(table.GetValueString(k, "Title"), wxString(lastTitle)) << k;
+    }
 }
 
 TEST_F(TranscodingTableTest, ProfileCallsWriteNulTerminatedTexts)

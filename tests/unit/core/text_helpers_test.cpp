@@ -1,7 +1,9 @@
 // Text, time and path helpers, and the version record.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
+#include <string>
 #include <ctime>
 
 #include "core/AppVersion.h"
@@ -59,6 +61,29 @@ TEST(TimeHelpers, MinutesAndSeconds)
     const Pair cases[] = {{L"3:05", "185"}, {L"45", "245"}, {L"12:00", "720"}, {L"7", "0"}, {L"", "0"},
                           {L"1\u520630\u79D2", "90"}};
     for (const auto& c : cases) EXPECT_EQ(JaSecond2Second(c.in), c.out) << wxString(c.in);
+}
+
+// Long runs of digits from a search page are read bounded: no overflow
+// (the sanitizer build checks it), a far date or a large length instead.
+TEST(TimeHelpers, LongRunsOfDigitsNeverOverflow)
+{
+    const std::string many(400, '9');
+    EXPECT_EQ(LeadingDigits(many, 0, 1000), 1000);
+    EXPECT_EQ(LeadingDigits("12x34", 0, 1000), 12);
+    EXPECT_EQ(LeadingDigits("x12", 0, 1000), 0);
+    EXPECT_EQ(LeadingDigits("12", 5, 1000), 0);
+    EXPECT_EQ(LeadingDigits("9223372036854775807", 0, LLONG_MAX), LLONG_MAX);
+    EXPECT_EQ(LeadingDigits("9223372036854775808", 0, LLONG_MAX), LLONG_MAX);
+
+    for (const std::string& date : {many, many + "-01-01", "09-" + many + "-" + many, std::string("2147483647-2147483647-1")}) {
+        long long seconds = 0;
+        EXPECT_TRUE(TimeString2UnixTime(date).ToLongLong(&seconds)) << date;
+        // Far beyond the years the grid shows, or -1 when the system
+        // cannot express the date at all.
+        EXPECT_TRUE(seconds == -1 || seconds > 253402300799LL) << date << ": " << seconds;
+    }
+    EXPECT_EQ(JaSecond2Second(wxString(many) + ":" + wxString(many)), "61000000000000");  // 1e12 * 60 + 1e12
+    EXPECT_EQ(JaSecond2Second("2:" + many), "1000000000120");
 }
 
 TEST(PathHelpers, Separators)

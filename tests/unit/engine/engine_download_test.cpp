@@ -1,5 +1,9 @@
 // The single-video road end to end: real curl and our relay against the fake
 // site, with a recording host in place of the main window.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 #include <regex>
 
 #include "EngineSiteFixture.h"
@@ -44,6 +48,36 @@ TEST_F(Download, EventsInOrderAndTheFileAsSent)
     // The transfer went through the relay script, which the log names.
     EXPECT_EQ(ReadFile("temp/CommandLog.txt"), "./cores_macosx/command_conv.sh\n");
     EXPECT_EQ(m_site.RequestsMatching({"media.yt.localhost", "video_id=slow1&t=tok-slow1\""}).size(), 1u);
+}
+
+// An info file that cannot be written is listed, and never left half
+// written or stale for the digest tool; the download itself goes on.
+TEST_F(Download, AnInfoFileThatCannotBeWrittenIsListed)
+{
+    const std::string info = "temp/_info.Pellavo.utf8.txt";
+    struct Row {
+        const char* name;
+        std::function<void()> prepare;
+        bool leftInPlace;  // what stands at the path afterwards
+    };
+    const Row rows[] = {
+        {"cannot be opened", [&] { ASSERT_EQ(mkdir(info.c_str(), 0700), 0); }, true},
+        {"cannot be written whole", [&] { ASSERT_EQ(symlink("/dev/full", info.c_str()), 0); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Reset();
+        unlink((m_out + "/fast.flv").c_str());
+        row.prepare();
+        Run(Request("fast"));
+        EXPECT_TRUE(m_events.Has(ID_CURL_DOWNLOAD_COMPLETE));
+        ASSERT_EQ(m_host.errorList.size(), 1u);
+        EXPECT_TRUE(m_host.errorList[0].Contains("_info.Pellavo.utf8.txt")) << m_host.errorList[0];
+        EXPECT_TRUE(m_host.errorList[0].StartsWith("fast")) << m_host.errorList[0];
+        struct stat st;
+        EXPECT_EQ(lstat(info.c_str(), &st) == 0, row.leftInPlace);
+        rmdir(info.c_str());
+    }
 }
 
 TEST_F(Download, OneRowPerNamingRule)

@@ -173,6 +173,40 @@ TEST_F(SiteRules, RefusedFilesChangeNothing)
     EXPECT_FALSE(rules.SetUpdateConfig(m_run.File("temp/missing.xml"), "1_3_3"));
 }
 
+// What is not valid text in a UTF-8 update file becomes U+FFFD and the rest
+// is imported; a file in another form is read as it declares.
+TEST_F(SiteRules, DamagedTextInTheUpdateFileCostsOnlyItself)
+{
+    const std::string fffd = "\xEF\xBF\xBD";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string message;  // UTF-8
+    } files[] = {
+        {"invalid UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><downloader><messages><m><mes>a\xFF\xC0</mes>"
+                          "<url></url></m></messages><dl_pattern>p</dl_pattern></downloader>",
+         "a" + fffd + fffd},
+        {"no declaration, a surrogate", "<downloader><messages><m><mes>\xED\xA0\x80</mes></m></messages>"
+                                        "<dl_pattern>p</dl_pattern></downloader>",
+         fffd + fffd + fffd},
+        {"UTF-8 mark", "\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?><downloader><messages><m><mes>b\xFF</mes>"
+                       "</m></messages><dl_pattern>p</dl_pattern></downloader>",
+         "b" + fffd},
+        {"declared Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><downloader><messages><m><mes>\xE9</mes>"
+                             "</m></messages><dl_pattern>p</dl_pattern></downloader>",
+         "\xC3\xA9"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        ServerDefinedParam rules;
+        WriteFile(m_xml, f.bytes);
+        ASSERT_TRUE(rules.SetUpdateConfig(m_xml, "1_3_3"));
+        ASSERT_EQ(rules.updateMessages.GetCount(), 1u);
+        EXPECT_EQ(std::string(rules.updateMessages[0].utf8_str()), f.message);
+        EXPECT_EQ(rules.DlPattern, "p");
+    }
+}
+
 TEST_F(SiteRules, ImportFillsTheUpdateInformation)
 {
     ServerDefinedParam rules;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "HostileText.h"
 #include "TestSupport.h"
 #include "engine/VideoDB.h"
 
@@ -27,6 +28,16 @@ DataEntry* Make(const char* vid, int mask, const char* title = "", const char* p
     e->duration = duration;
     e->dl_flag = dl;
     return e;
+}
+
+// The text in UTF-32LE with its byte-order mark; any 32-bit value may stand
+// in it, valid or not.
+std::string Utf32LE(const std::u32string& text)
+{
+    std::string bytes("\xFF\xFE\0\0", 4);
+    for (char32_t c : text)
+        for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((c >> shift) & 0xFF);
+    return bytes;
 }
 
 std::string ViewIds(const VideoDB& db)
@@ -262,6 +273,149 @@ TEST_F(VideoDBFileTest, AFailedSaveLeavesTheOldFile)
     db.AddEntry(Make("a", 1));
     EXPECT_FALSE(db.Save("youtube"));
     EXPECT_EQ(ReadFile(Path()), "old\n");
+}
+
+TEST_F(VideoDBFileTest, DamagedFilesLoadWhatTheyCan)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* siteWord;
+        std::vector<std::string> titles;  // in store order, UTF-8
+        size_t lines;                     // skipped
+        size_t characters;                // became U+FFFD
+    };
+    const std::string record = "\"sm1\",\"t\",\"67768036191676800\",\"1\",\"2\",\"\",\"0\",\"1\"\n";
+    const std::vector<Case> cases = {
+        {"a date far beyond the calendar", "youtube\n" + record, "youtube", {"t"}, 0, 0},
+        {"UTF-32LE with a code point above U+10FFFF", Utf32LE(U"y\n\"a\",\"\x110000\",\"\",\"\",\"\",\"\",\"\",\"\"\n"), "y",
+         {"\xEF\xBF\xBD"}, 0, 1},
+        {"invalid UTF-8 in a title", "nico\xFF\n\"a\",\"x\xC0y\",\"\",\"\",\"\",\"\",\"0\",\"1\"\n", "nico\xEF\xBF\xBD",
+         {"x\xEF\xBF\xBDy"}, 0, 2},
+        {"lines of no form", "youtube\nnot a record\n" + record + "\"cut off\n", "youtube", {"t"}, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(Path(), c.bytes);
+        VideoDB db;
+        EXPECT_EQ(std::string(db.Load().utf8_str()), c.siteWord);
+        db.HashMap2List(0, 1);
+        std::vector<std::string> titles;
+        for (const DataEntry* e : db.retDataList) titles.push_back(std::string(e->title.utf8_str()));
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(db.LoadDamage().lines, c.lines);
+        EXPECT_EQ(db.LoadDamage().characters, c.characters);
+    }
+}
+
+// Ids that differ only after a NUL stay two entries through a save and a
+// load; today's cut at the NUL merged them.
+TEST_F(VideoDBFileTest, IdsThatDifferAfterANulStayApart)
+{
+    VideoDB two;
+    auto* a = new DataEntry;
+    a->vid = wxString("sm1\0a", 5);
+    a->keyword_mask = 1;
+    auto* b = new DataEntry;
+    b->vid = wxString("sm1\0b", 5);
+    b->keyword_mask = 2;
+    two.AddEntry(a);
+    two.AddEntry(b);
+    ASSERT_TRUE(two.Save("youtube"));
+    VideoDB loaded;
+    loaded.Load();
+    ASSERT_EQ(loaded.GetHashMapCounts(), 2);
+    EXPECT_EQ(loaded.FindEntry(wxString("sm1\0a", 5))->keyword_mask, 1);
+    EXPECT_EQ(loaded.FindEntry(wxString("sm1\0b", 5))->keyword_mask, 2);
+}
+
+void ExpectSameEntries(const VideoDB& loaded, const std::vector<const DataEntry*>& expected)
+{
+    ASSERT_EQ(loaded.GetHashMapCounts(), static_cast<int>(expected.size()));
+    for (const DataEntry* want : expected) {
+        const DataEntry* got = loaded.FindEntry(want->vid);
+        ASSERT_NE(got, nullptr) << hostile::Shown(want->vid);
+        EXPECT_EQ(got->title, want->title) << hostile::Shown(want->title);
+        EXPECT_EQ(got->pubdate, want->pubdate) << hostile::Shown(want->pubdate);
+        EXPECT_EQ(got->refcounts, want->refcounts) << hostile::Shown(want->refcounts);
+        EXPECT_EQ(got->duration, want->duration) << hostile::Shown(want->duration);
+        EXPECT_EQ(got->thumbnail, want->thumbnail) << hostile::Shown(want->thumbnail);
+        EXPECT_EQ(got->dl_flag, want->dl_flag);
+        EXPECT_EQ(got->keyword_mask, want->keyword_mask);
+    }
+}
+
+// Generated stores: every field of every entry comes back unchanged, NUL,
+// CR, LF, quotes and commas included, and a site word that begins with
+// U+FEFF or ends with CR; the store's order is kept and a second save
+// writes the same bytes.
+TEST_F(VideoDBFileTest, GeneratedEntriesComeBackUnchanged)
+{
+    const uint32_t seed = 424242;
+    hostile::Generator gen(seed);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
+        VideoDB db;
+        const int count = round == 0 ? 3000 : gen.Below(20);
+        std::vector<const DataEntry*> entries;
+        for (int i = 0; i < count; ++i) {
+            auto* e = new DataEntry;
+            e->vid = gen.Text(8, true) + wxString::Format("%d", i);  // distinct
+            for (wxString* field : {&e->title, &e->pubdate, &e->refcounts, &e->duration, &e->thumbnail})
+                *field = gen.Text(16, true);
+            e->dl_flag = gen.Below(2);
+            e->keyword_mask = static_cast<int>(static_cast<uint32_t>(gen.Below(1 << 30)) * (gen.Below(4) + 1));
+            e->description = "not saved";
+            entries.push_back(e);
+            db.AddEntry(e);
+        }
+        // The site word is one line: anything but a line feed.
+        wxString siteWord = gen.Text(10, false);
+        if (gen.Below(3) == 0) siteWord = wxString(wxUniChar(0xFEFF)) + siteWord;
+        if (gen.Below(3) == 0) siteWord += "\r";
+        ASSERT_TRUE(db.Save(siteWord));
+        const std::string saved = ReadFile(Path());
+
+        VideoDB loaded;
+        EXPECT_EQ(loaded.Load(), siteWord) << hostile::Shown(siteWord);
+        EXPECT_EQ(loaded.LoadDamage().lines, 0u);
+        EXPECT_EQ(loaded.LoadDamage().characters, 0u);
+        ExpectSameEntries(loaded, entries);
+        loaded.HashMap2List(0, 1);
+        for (size_t i = 0; i < entries.size() && i < loaded.retDataList.size(); ++i)
+            ASSERT_EQ(loaded.retDataList[i]->vid, entries[i]->vid) << "store order at " << i;
+        ASSERT_TRUE(loaded.Save(siteWord));
+        EXPECT_EQ(ReadFile(Path()), saved);
+    }
+}
+
+// Any bytes at all: what the store loads, it saves, and loads again
+// unchanged.
+TEST_F(VideoDBFileTest, AnyFileLoadsSavesAndLoadsAgainUnchanged)
+{
+    const uint32_t seed = 99;
+    hostile::Generator gen(seed);
+    const std::string record = "\"id\",\"t\",\"1\",\"2\",\"3\",\"u\",\"1\",\"7\"";
+    for (int round = 0; round < 500; ++round) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
+        std::string bytes = gen.Bytes(12);
+        // Pieces of records among the noise, so both forms are read.
+        for (int k = gen.Below(4); k > 0; --k) bytes += "\n" + record.substr(0, gen.Below(2) ? record.size() : gen.Below(40)) + gen.Bytes(6);
+        WriteFile(Path(), bytes);
+        VideoDB first;
+        const wxString siteWord = first.Load();
+        std::vector<const DataEntry*> entries;
+        first.HashMap2List(0, 1);
+        for (const DataEntry* e : first.retDataList) entries.push_back(e);
+        ASSERT_TRUE(first.Save(siteWord));
+        const std::string saved = ReadFile(Path());
+
+        VideoDB second;
+        EXPECT_EQ(second.Load(), siteWord) << hostile::Shown(siteWord);
+        ExpectSameEntries(second, entries);
+        ASSERT_TRUE(second.Save(siteWord));
+        EXPECT_EQ(ReadFile(Path()), saved);
+    }
 }
 
 }  // namespace
