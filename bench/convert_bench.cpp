@@ -107,7 +107,7 @@ int main(int argc, char** argv)
             converter.Execute(&param);
             while (!target.ended) {
                 loop.DispatchTimeout(1000);
-                wxTheApp->ProcessPendingEvents();
+                wxAppConsole::GetInstance()->ProcessPendingEvents();
             }
             const double seconds = bench::SecondsSince(start);
             return converter.LastStepSucceeded() ? seconds : -1;

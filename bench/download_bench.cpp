@@ -135,7 +135,7 @@ public:
             engine.Execute(&param);
             while (target.completed + target.failed <= static_cast<int>(i)) {
                 m_loop.DispatchTimeout(1000);
-                wxTheApp->ProcessPendingEvents();
+                wxAppConsole::GetInstance()->ProcessPendingEvents();
             }
             if (target.failed) return -1;
         }
@@ -175,7 +175,7 @@ public:
         // Until curl has written the first bytes.
         while (engine.GetCurlProcess() && !wxFileExists(engine.GetOutputPath()) && bench::SecondsSince(started) < 30) {
             m_loop.DispatchTimeout(10);
-            wxTheApp->ProcessPendingEvents();
+            wxAppConsole::GetInstance()->ProcessPendingEvents();
         }
         if (!engine.GetCurlProcess() || target.completed || target.failed) return -1;
         const Clock::time_point start = Clock::now();

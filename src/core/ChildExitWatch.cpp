@@ -63,7 +63,7 @@ public:
     {
         if (m_epoll < 0 && !MakeEpollSet()) return false;
         // Retried on each use: there may be no application object yet.
-        if (!m_source && wxTheApp)
+        if (!m_source && wxAppConsole::GetInstance())
             m_source = wxEventLoopBase::AddSourceForFD(m_epoll, this, wxEVENT_SOURCE_INPUT);
         return m_source != nullptr;
     }

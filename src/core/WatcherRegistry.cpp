@@ -25,12 +25,12 @@ void WatcherRegistry::Release(AsyncTimer* watcher)
 {
     if (!Holds(watcher)) return;
     watcher->Stop();
-    if (!wxTheApp) {
+    if (!wxAppConsole::GetInstance()) {
         DeleteNow(watcher);
         return;
     }
     std::weak_ptr<bool> alive = m_alive;
-    wxTheApp->CallAfter([this, alive, watcher] {
+    wxAppConsole::GetInstance()->CallAfter([this, alive, watcher] {
         if (alive.lock()) DeleteNow(watcher);
     });
 }

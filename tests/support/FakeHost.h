@@ -76,7 +76,7 @@ public:
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
         wxEventLoopBase* loop = wxEventLoopBase::GetActive();
         for (bool served = false;; served = true) {
-            if (wxTheApp) wxTheApp->ProcessPendingEvents();
+            if (wxAppConsole* app = wxAppConsole::GetInstance()) app->ProcessPendingEvents();
             if (done()) return true;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (served && left <= 0) return false;
