@@ -124,7 +124,7 @@ TEST_P(FormKeys, EscapeIsTheCloseBoxAndReturnTheDefaultButton)
     }
     const FormCase& c = GetParam();
     wxDialog* form = c.make();
-    auto* defaultButton = wxDynamicCast(form->GetDefaultItem(), wxButton);
+    auto* defaultButton = dynamic_cast<wxButton*>(form->GetDefaultItem());
     ASSERT_NE(defaultButton, nullptr) << "no default button";
 
     // What the close box does, for comparison.

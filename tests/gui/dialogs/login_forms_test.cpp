@@ -61,7 +61,7 @@ wxSize MinSizeWith(wxDialog* form, wxWindow* shown)
 wxWindow* HiddenTextContaining(wxWindow* root, const wxString& fragment)
 {
     for (wxWindow* child : root->GetChildren()) {
-        auto* text = wxDynamicCast(child, wxStaticText);
+        auto* text = dynamic_cast<wxStaticText*>(child);
         if (text && !text->IsShown() && text->GetLabel().Contains(fragment)) return text;
         if (wxWindow* found = HiddenTextContaining(child, fragment)) return found;
     }

@@ -108,7 +108,7 @@ TEST_F(MainWindowLayout, TextsWithAnAmpersandShowIt)
     frmMain* w = OpenWindow();
     bool found = false;
     for (wxWindow* child : w->m_NoteMain->GetPage(0)->GetChildren()) {
-        auto* label = wxDynamicCast(child, wxStaticText);
+        auto* label = dynamic_cast<wxStaticText*>(child);
         if (label && label->GetLabelText() == "Movie URL    Click [ Sync Browser] Button or Drag & Drop text")
             found = true;
     }
@@ -328,13 +328,16 @@ TEST_F(MainWindowLayout, ScreenshotOfEachPage)
     for (int page : {0, 1, 2}) {
         w->m_NoteMain->SetSelection(page);
         w->Raise();
-        w->Update();
         std::string file = folder + "/main-window-page" + std::to_string(page) + ".png";
-        // Taken again until the page has been painted.
+        // Taken again until the page has been painted. The test drives the
+        // loop itself, where an expose can go unhandled: each try asks for
+        // a paint first.
         long colours = 0;
         wxString err;
         testsupport::RunLoopUntil(
             [&] {
+                w->Refresh();
+                w->Update();
                 const wxRect r = w->GetScreenRect();
                 wxString out;
                 const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage '%s'",

@@ -95,7 +95,7 @@ TEST_F(MenuForms, DigestRecordThroughTheFormClosedByItsCloseBox)
         wxString rowsShown, formatShown, widthShown;
         unsigned rowItems = 0;
         ModalAnswers answers([&](wxDialog* dialog) {
-            auto* form = wxDynamicCast(dialog, dlgDigestPhotoSetting);
+            auto* form = dynamic_cast<dlgDigestPhotoSetting*>(dialog);
             if (!form) return int(wxID_CANCEL);
             rowsShown = form->m_ChoiceThumbRows->GetStringSelection();
             rowItems = form->m_ChoiceThumbRows->GetCount();
@@ -122,7 +122,7 @@ TEST_F(MenuForms, DigestResetAndCloseStoreTheStandardValues)
     ModalAnswers answers([](wxDialog*) { return int(wxID_NONE); });  // its own modal loop
     int code = -1;
     wxTheApp->CallAfter([&] {
-        auto* form = wxDynamicCast(wxWindow::FindWindowById(10013), dlgDigestPhotoSetting);
+        auto* form = dynamic_cast<dlgDigestPhotoSetting*>(wxWindow::FindWindowById(10013));
         ASSERT_NE(form, nullptr);
         dialogtest::Click(form->m_ButtonReset);
         EXPECT_TRUE(form->IsModal());
@@ -140,7 +140,7 @@ TEST_F(MenuForms, DigestCloseBoxKeepsWhatWasTyped)
     *window->m_DigestParam = {"160", "120", "4", "4", "0", "1", "1", ""};
     ModalAnswers answers([](wxDialog*) { return int(wxID_NONE); });
     wxTheApp->CallAfter([&] {
-        auto* form = wxDynamicCast(wxWindow::FindWindowById(10013), dlgDigestPhotoSetting);
+        auto* form = dynamic_cast<dlgDigestPhotoSetting*>(wxWindow::FindWindowById(10013));
         ASSERT_NE(form, nullptr);
         form->m_TextThumbWidth->SetValue("320");
         form->m_ChoiceThumbCols->SetSelection(7);
@@ -159,7 +159,7 @@ TEST_F(MenuForms, NicoLoginRecordThroughTheForm)
     bool hiddenUseIE = false, useIEChecked = false;
     wxString mailShown, passShown;
     ModalAnswers answers([&](wxDialog* dialog) {
-        auto* form = wxDynamicCast(dialog, dlgVistaSetting);
+        auto* form = dynamic_cast<dlgVistaSetting*>(dialog);
         if (!form) return int(wxID_CANCEL);
         mailShown = form->m_TextMail->GetValue();
         passShown = form->m_TextPassword->GetValue();
@@ -196,7 +196,7 @@ TEST_F(MenuForms, YoutubeLoginRecordThroughTheForm)
     *window->m_YoutubeLoginParam = {"yt@example.com", "0", "secret", "yes"};
     long style = 0;
     ModalAnswers answers([&](wxDialog* dialog) {
-        auto* form = wxDynamicCast(dialog, dlgYoutubeSetting);
+        auto* form = dynamic_cast<dlgYoutubeSetting*>(dialog);
         if (!form) return int(wxID_CANCEL);
         style = form->GetWindowStyleFlag();
         EXPECT_EQ(form->m_TextMail->GetValue(), "yt@example.com");
@@ -239,7 +239,7 @@ TEST_F(MenuForms, ProxyValueFollowsTheProxySwitch)
         PROXY = "stale";
         bool addressEnabled = !c.fieldsEnabled, portEnabled = !c.fieldsEnabled;
         ModalAnswers answers([&](wxDialog* dialog) {
-            auto* form = wxDynamicCast(dialog, dlgProxy);
+            auto* form = dynamic_cast<dlgProxy*>(dialog);
             if (!form) return int(wxID_CANCEL);
             addressEnabled = form->m_TextProxyAddress->IsEnabled();
             portEnabled = form->m_TextProxyPort->IsEnabled();
@@ -266,7 +266,7 @@ TEST_F(MenuForms, ProxyAddressWithPasswordIsRefusedAndNeverUsed)
     ModalAnswers answers([](wxDialog*) { return int(wxID_NONE); });
     bool stayedOpen = false;
     wxTheApp->CallAfter([&] {
-        auto* form = wxDynamicCast(wxWindow::FindWindowById(10060), dlgProxy);
+        auto* form = dynamic_cast<dlgProxy*>(wxWindow::FindWindowById(10060));
         ASSERT_NE(form, nullptr);
         form->m_TextProxyAddress->SetValue("user:secret@proxy.example");
         dialogtest::Click(form->FindWindow(wxID_OK));
@@ -293,7 +293,7 @@ TEST_F(MenuForms, AboutBoxShowsTheRunningVersion)
 {
     wxString versionShown;
     ModalAnswers answers([&](wxDialog* dialog) {
-        if (auto* about = wxDynamicCast(dialog, dlgAbout)) versionShown = about->m_StaticVersion->GetLabel();
+        if (auto* about = dynamic_cast<dlgAbout*>(dialog)) versionShown = about->m_StaticVersion->GetLabel();
         return int(wxID_OK);
     });
     SendMenu(window, wxID_ABOUT);
@@ -314,7 +314,7 @@ TEST_F(MenuForms, FolderChooserSetsTheOutputFolderOnlyOnOk)
     {
         wxString prompt;
         ModalAnswers cancel([&](wxDialog* dialog) {
-            if (auto* chooser = wxDynamicCast(dialog, wxDirDialog)) prompt = chooser->GetMessage();
+            if (auto* chooser = dynamic_cast<wxDirDialog*>(dialog)) prompt = chooser->GetMessage();
             return int(wxID_CANCEL);
         });
         SendButton(window, frmMain::ID_BUTTON_FOLDER_SELECT);
@@ -327,7 +327,7 @@ TEST_F(MenuForms, FolderChooserSetsTheOutputFolderOnlyOnOk)
     bool changeDir = true;
     wxDirDialog* chooser = nullptr;
     ModalAnswers choose([&](wxDialog* dialog) {
-        chooser = wxDynamicCast(dialog, wxDirDialog);
+        chooser = dynamic_cast<wxDirDialog*>(dialog);
         if (chooser) changeDir = chooser->HasFlag(wxDD_CHANGE_DIR);
         return int(chooser ? wxID_NONE : wxID_CANCEL);
     });
@@ -353,7 +353,7 @@ TEST_F(MenuForms, AddLinksButtonOpensTheLinksDialogOnTheSimplePageUrl)
         window->m_TextURL->ChangeValue(url);
         wxString pageUrl = "<not shown>";
         ModalAnswers answers([&](wxDialog* dialog) {
-            if (auto* links = wxDynamicCast(dialog, dlgLinks)) pageUrl = links->m_TextPageURL->GetValue();
+            if (auto* links = dynamic_cast<dlgLinks*>(dialog)) pageUrl = links->m_TextPageURL->GetValue();
             return int(wxID_CANCEL);
         });
         SendButton(window, frmMain::ID_BUTTON_ADD_LINKS_FROM_PAGE);

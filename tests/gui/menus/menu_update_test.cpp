@@ -64,7 +64,7 @@ protected:
     std::unique_ptr<ModalAnswers> RecordUpdateDialog()
     {
         return std::make_unique<ModalAnswers>([this](wxDialog* dialog) {
-            auto* update = wxDynamicCast(dialog, dlgUpdate);
+            auto* update = dynamic_cast<dlgUpdate*>(dialog);
             if (!update) return int(wxID_CANCEL);
             ++seen.count;
             seen.parent = update->GetParent();
@@ -234,7 +234,7 @@ void ChangeASettingAndAutoUpdate()
     window->m_TextURL->ChangeValue(kChangedUrl);
 
     ModalAnswers answers([](wxDialog* dialog) {
-        auto* update = wxDynamicCast(dialog, dlgUpdate);
+        auto* update = dynamic_cast<dlgUpdate*>(dialog);
         if (!update) return int(wxID_CANCEL);
         wxArrayString urls, names;
         urls.Add(wxString::FromUTF8(getenv(kAutoUpdateBuildEnv)));

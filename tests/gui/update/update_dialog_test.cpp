@@ -49,7 +49,7 @@ protected:
 
     wxButton* Details(int index) const
     {
-        return wxDynamicCast(dialog->FindWindow(dlgUpdate::ID_BUTTON_WEB + index), wxButton);
+        return dynamic_cast<wxButton*>(dialog->FindWindow(dlgUpdate::ID_BUTTON_WEB + index));
     }
 
     wxFrame* frame;
@@ -116,7 +116,7 @@ TEST_F(UpdateDialogTest, OneRowPerMessageWithDetailsOnlyWhereThereIsAnAddress)
                         Strings({"First & best", "No address", "No entry at all"}),
                         Strings({"http://support.localhost/a", ""}));
     ASSERT_EQ(dialog->m_SizerMessages->GetItemCount(), 6u);
-    auto* first = wxDynamicCast(dialog->m_SizerMessages->GetItem(size_t(0))->GetWindow(), wxStaticText);
+    auto* first = dynamic_cast<wxStaticText*>(dialog->m_SizerMessages->GetItem(size_t(0))->GetWindow());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetLabelText(), "First & best");  // shown as it stands
     ASSERT_NE(Details(0), nullptr);
@@ -218,7 +218,7 @@ protected:
     frmWait* WaitWindow() const
     {
         for (wxWindow* child : dialog->GetChildren())
-            if (auto* wait = wxDynamicCast(child, frmWait)) return wait;
+            if (auto* wait = dynamic_cast<frmWait*>(child)) return wait;
         return nullptr;
     }
     bool WaitWindowShown() const { return WaitWindow() && WaitWindow()->IsShown(); }
