@@ -1,24 +1,11 @@
 #include "ui/main/ChoiceSizing.h"
 
+#include <gtk/gtk.h>
 #include <wx/choice.h>
-
-#ifdef __WXGTK__
-#include <dlfcn.h>
-#include <glib-object.h>
-#endif
 
 void MeasureOnlyTheShownItem(wxChoice* choice)
 {
-#ifdef __WXGTK__
-    // The one GTK call is looked up in the running toolkit, so the build
-    // needs no GTK headers; without it nothing changes.
-    using BinGetChild = GObject* (*)(void*);
-    static const auto getChild = reinterpret_cast<BinGetChild>(dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
-    if (!choice || !getChild) return;
-    GObject* view = getChild(choice->GetHandle());
-    if (view && g_object_class_find_property(G_OBJECT_GET_CLASS(view), "fit-model"))
-        g_object_set(view, "fit-model", FALSE, nullptr);
-#else
-    (void)choice;
-#endif
+    if (!choice) return;
+    GtkWidget* view = gtk_bin_get_child(GTK_BIN(choice->GetHandle()));
+    if (view && GTK_IS_CELL_VIEW(view)) gtk_cell_view_set_fit_model(GTK_CELL_VIEW(view), FALSE);
 }
