@@ -21,6 +21,7 @@
 #include <wx/evtloop.h>
 #include <wx/init.h>
 
+#include "BenchFolder.h"
 #include "FakeHost.h"
 #include "PairedRuns.h"
 #include "convert/ConversionChain.h"
@@ -80,15 +81,9 @@ int main(int argc, char** argv)
     wxConsoleEventLoop loop;  // no display needed
     wxEventLoopActivator activate(&loop);
 
-    const char* tmp = getenv("TMPDIR");
-    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/strimora-bench-XXXXXX";
-    if (!mkdtemp(templ.data())) return 0;
-    const std::string work = templ;
-    mkdir((work + "/temp").c_str(), 0700);
-    mkdir((work + "/cores_macosx").c_str(), 0755);
-    bool ready = chdir(work.c_str()) == 0;
-    for (const std::string tool : {"CommandConvStderr", "ffmpeg", "Transcoding.ini"})
-        ready = ready && symlink((runDir + "/cores_macosx/" + tool).c_str(), ("cores_macosx/" + tool).c_str()) == 0;
+    bench::BenchFolder folder(runDir, {"CommandConvStderr", "ffmpeg", "Transcoding.ini"});
+    const std::string& work = folder.Path();
+    bool ready = folder.Ready();
     // The clip: 60 s of a test picture with a tone, as a download would be.
     ready = ready && Shell("./cores_macosx/ffmpeg -nostdin -loglevel error -y -f lavfi -i "
                            "testsrc=size=320x240:rate=25:duration=60 -f lavfi -i sine=frequency=440:duration=60 "
@@ -127,8 +122,5 @@ int main(int argc, char** argv)
             bench::PrintPair("MP3 of a 60 s clip, Execute to end-of-step event vs the same ffmpeg command",
                              "A converter (relay, watcher)", a, "B ffmpeg alone", b, 1.15);
     }
-    if (chdir("/") != 0) { /* nothing */ }
-    const std::string rm = "rm -rf '" + work + "'";
-    if (system(rm.c_str()) != 0) { /* best effort */ }
     return 0;
 }

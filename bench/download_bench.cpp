@@ -34,6 +34,7 @@
 #include <wx/fileconf.h>
 #include <wx/init.h>
 
+#include "BenchFolder.h"
 #include "FakeHost.h"
 #include "PairedRuns.h"
 #include "core/Config.h"
@@ -220,19 +221,12 @@ int main(int argc, char** argv)
     wxEventLoopActivator activate(&loop);
 
     // A private run folder: our temp/ and out/, the built relay.
-    const char* tmp = getenv("TMPDIR");
-    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/strimora-bench-XXXXXX";
-    if (!mkdtemp(templ.data())) return 0;
-    const std::string work = templ;
-    mkdir((work + "/temp").c_str(), 0700);
-    mkdir((work + "/out").c_str(), 0755);
-    mkdir((work + "/cores_macosx").c_str(), 0755);
-    if (symlink((runDir + "/cores_macosx/CommandConvStderr").c_str(),
-                (work + "/cores_macosx/CommandConvStderr").c_str()) != 0 ||
-        chdir(work.c_str()) != 0) {
-        fprintf(stderr, "cannot prepare %s\n", work.c_str());
+    bench::BenchFolder folder(runDir, {"CommandConvStderr"});
+    if (!folder.Ready()) {
+        fprintf(stderr, "cannot prepare %s\n", folder.Path().c_str());
         return 0;
     }
+    const std::string& work = folder.Path();
 
     {
         FakeSite site;
@@ -286,8 +280,5 @@ int main(int argc, char** argv)
         delete Config;
         Config = nullptr;
     }
-    if (chdir("/") != 0) { /* nothing */ }
-    const std::string rm = "rm -rf '" + work + "'";
-    if (system(rm.c_str()) != 0) { /* best effort */ }
     return 0;
 }

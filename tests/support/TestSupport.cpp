@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -24,7 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/apptrait.h>
 #include <wx/evtloop.h>
+#include <wx/init.h>
 #include <wx/log.h>
 
 namespace testsupport {
@@ -339,6 +342,27 @@ void PrepareTestEnvironment()
     atexit([] { RemoveTree(home); });
     InstallOpenerStub();
     setlocale(LC_ALL, "");
+}
+
+int RunAllTestsInApplication(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (CTest's discovery) needs neither the toolkit nor a HOME.
+    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    PrepareTestEnvironment();
+    if (!wxEntryStart(argc, argv)) return 2;
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    if (!app->CallOnInit()) return 2;
+    InstallToolkitHooks();
+    int rc;
+    {
+        std::unique_ptr<wxEventLoopBase> loop(app->GetTraits()->CreateEventLoop());
+        wxEventLoopActivator activate(loop.get());
+        rc = RUN_ALL_TESTS();
+    }
+    app->OnExit();
+    wxEntryCleanup();
+    return rc;
 }
 
 }  // namespace testsupport

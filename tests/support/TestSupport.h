@@ -102,5 +102,9 @@ void PrepareTestEnvironment();
 // would show a modal box), and logged errors go to standard error (a log
 // window would hang the program at exit with no one to close it).
 void InstallToolkitHooks();
+// The body of the test mains: runs every test inside the application object
+// the main declared (wxIMPLEMENT_APP_NO_MAIN), with the event loop that
+// application makes active. Returns the exit status.
+int RunAllTestsInApplication(int argc, char** argv);
 
 }  // namespace testsupport

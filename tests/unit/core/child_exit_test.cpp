@@ -19,7 +19,7 @@
 
 #include "FakeHost.h"
 #include "TestSupport.h"
-#include "core/AsyncTimer.h"
+#include "TickCountingWatcher.h"
 #include "core/ProcLauncherBase.h"
 #include "core/SyncExecute.h"
 
@@ -27,23 +27,9 @@ using namespace testsupport;
 
 namespace {
 
-// A watcher like the system's, whose timer ticks only every ten minutes: an
-// end it hears of before the test's deadline came from the event loop.
-class SlowTickWatcher : public AsyncTimer {
-public:
-    explicit SlowTickWatcher(const wxString& command) { Execute(command, 600000); }
-    void Notify() override
-    {
-        if (PollChildEnded()) {
-            Stop();
-            ended = true;
-        } else {
-            ++running;
-        }
-    }
-    int running = 0;
-    bool ended = false;
-};
+// Ticks only every ten minutes: an end heard of before a test's deadline
+// came from the event loop.
+constexpr int kSlowTickMs = 600000;
 
 // No process of the group is left, not even one that has ended and waits
 // to be reaped.
@@ -110,7 +96,7 @@ TEST(ChildExit, TheEndWakesTheLoopWithoutATick)
     ScopedRunDir run;
     for (const char* command : {"exit 4", "sleep 0.3; exit 4", "head -c 2000000 /dev/zero; exit 4"}) {
         SCOPED_TRACE(command);
-        SlowTickWatcher watcher(command);
+        TickCountingWatcher watcher(command, kSlowTickMs);
         ASSERT_TRUE(RunLoopUntil([&] { return watcher.ended; }, 30000));
         EXPECT_EQ(watcher.running, 0);
         ASSERT_TRUE(WIFEXITED(watcher.GetWaitStatus()));
@@ -129,7 +115,7 @@ TEST(ChildExit, CancelLeavesNoProcessOfTheGroup)
     }
     const std::string pidsFile = run.File("temp/pids");
     const std::string tool = SourceDir() + "/tests/fakes/tools/spawn_tree.sh";
-    auto watcher = std::make_unique<SlowTickWatcher>(wxString::Format("%s '%s'", tool, pidsFile));
+    auto watcher = std::make_unique<TickCountingWatcher>(wxString::Format("%s '%s'", tool, pidsFile), kSlowTickMs);
     ASSERT_TRUE(RunLoopUntil([&] { return FileExists(pidsFile) && !ReadFile(pidsFile).empty(); }, 10000));
     int toolPid = 0, grandchild = 0;
     ASSERT_EQ(sscanf(ReadFile(pidsFile).c_str(), "%d %d", &toolPid, &grandchild), 2);
@@ -156,7 +142,8 @@ TEST(ChildExit, OrphansAreReapedByTheProgramItself)
 {
     ScopedRunDir run;
     // The child leaves a process behind and ends; that one waits for "go".
-    SlowTickWatcher watcher("sh -c 'while [ ! -e temp/go ]; do sleep 0.05; done' & echo $! > temp/orphan");
+    TickCountingWatcher watcher("sh -c 'while [ ! -e temp/go ]; do sleep 0.05; done' & echo $! > temp/orphan",
+                                kSlowTickMs);
     ASSERT_TRUE(RunLoopUntil([&] { return watcher.ended && ReadPid("temp/orphan") > 0; }, 30000));
     const int orphan = ReadPid("temp/orphan");
     EXPECT_EQ(ParentOf(orphan), static_cast<int>(getpid()));

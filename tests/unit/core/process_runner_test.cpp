@@ -9,29 +9,14 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "core/AsyncTimer.h"
+#include "TickCountingWatcher.h"
 #include "core/SyncExecute.h"
 
 using namespace testsupport;
 
 namespace {
 
-// A minimal watcher like the system's: counts ticks until the child ends.
-class CountingWatcher : public AsyncTimer {
-public:
-    explicit CountingWatcher(const wxString& command) { Execute(command, 50); }
-    void Notify() override
-    {
-        if (PollChildEnded()) {
-            Stop();
-            ended = true;
-        } else {
-            ++running;
-        }
-    }
-    int running = 0;
-    bool ended = false;
-};
+constexpr int kTickMs = 50;
 
 }  // namespace
 
@@ -85,7 +70,7 @@ TEST(SyncExecute, UnconvertibleLineIsAStartFailure)
 TEST(AsyncTimer, WatcherSeesTheEndOfAChildThatPrintsALot)
 {
     ScopedRunDir run;
-    CountingWatcher watcher("head -c 4000000 /dev/zero; head -c 4000000 /dev/zero >&2; exit 3");
+    TickCountingWatcher watcher("head -c 4000000 /dev/zero; head -c 4000000 /dev/zero >&2; exit 3", kTickMs);
     ASSERT_TRUE(RunLoopUntil([&] { return watcher.ended; }, 30000));
     ASSERT_TRUE(WIFEXITED(watcher.GetWaitStatus()));
     EXPECT_EQ(WEXITSTATUS(watcher.GetWaitStatus()), 3);
@@ -96,7 +81,7 @@ TEST(AsyncTimer, WatcherSeesTheEndOfAChildThatPrintsALot)
 TEST(AsyncTimer, FailedStartReportsTheEndAtTheFirstTick)
 {
     setlocale(LC_ALL, "C");
-    CountingWatcher watcher(wxString::FromUTF8("echo \xE3\x81\x82"));
+    TickCountingWatcher watcher(wxString::FromUTF8("echo \xE3\x81\x82"), kTickMs);
     setlocale(LC_ALL, "");
     ASSERT_TRUE(RunLoopUntil([&] { return watcher.ended; }, 5000));
     EXPECT_EQ(watcher.running, 0);
