@@ -14,7 +14,10 @@ mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g" -DSTRIMORA_BUILD_TESTS=ON -DSTRIMORA_SANITIZE=ON \
   > "$build/build.log" 2>&1 || { cat "$build/build.log"; exit 1; }
-cmake --build "$build" -j "$(nproc)" >> "$build/build.log" 2>&1 ||
+# Asked for the unit tests alone (as .ci/run does), only they are built.
+target=all
+if [ "$*" = "-L unit" ]; then target=unit_tests; fi
+cmake --build "$build" --target "$target" -j "$(nproc)" >> "$build/build.log" 2>&1 ||
   { grep -E 'error|Error' -A3 "$build/build.log" | head -60; echo "Build failed; see $build/build.log"; exit 1; }
 
 . "$root/scripts/sanitizer-env.sh"
