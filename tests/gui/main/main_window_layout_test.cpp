@@ -325,19 +325,26 @@ TEST_F(MainWindowLayout, ScreenshotOfEachPage)
     frmMain* w = OpenWindow();
     std::string folder = testsupport::RunDir() + "/../screenshots";
     mkdir(folder.c_str(), 0755);
+    bool painted[3] = {false, false, false};
+    for (int page : {0, 1, 2})
+        w->m_NoteMain->GetPage(page)->Bind(wxEVT_PAINT, [&painted, page](wxPaintEvent& event) {
+            painted[page] = true;
+            event.Skip();
+        });
     for (int page : {0, 1, 2}) {
         w->m_NoteMain->SetSelection(page);
         w->Raise();
+        w->m_NoteMain->GetPage(page)->Refresh();
+        // The loop handles the end of a child before it paints, and each
+        // screenshot starts children: wait for the page's paint while none
+        // runs, and let the loop run a while before each try.
+        EXPECT_TRUE(testsupport::RunLoopUntil([&] { return painted[page]; }, 20000)) << "page " << page;
         std::string file = folder + "/main-window-page" + std::to_string(page) + ".png";
-        // Taken again until the page has been painted. The test drives the
-        // loop itself, where an expose can go unhandled: each try asks for
-        // a paint first.
         long colours = 0;
         wxString err;
         testsupport::RunLoopUntil(
             [&] {
-                w->Refresh();
-                w->Update();
+                testsupport::RunLoopUntil([] { return false; }, 200);
                 const wxRect r = w->GetScreenRect();
                 wxString out;
                 const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage '%s'",
