@@ -17,9 +17,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <wx/app.h>
@@ -34,8 +36,8 @@
 #include "convert/ReadTransCoding.h"
 #include "core/CredentialStore.h"
 #include "core/Events.h"
-#include "ui/dialogs/MessageBox.h"
 #include "engine/KeywordDB.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/main/KeywordHistoryBox.h"
 #include "ui/main/frmMain.h"
 
@@ -321,7 +323,8 @@ int main(int argc, char** argv)
     }
     wxTheApp->OnExit();
     wxEntryCleanup();
-    const std::string rm = "rm -rf '" + folder + "'";
-    if (std::system(rm.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", folder.c_str());
+    std::error_code error;
+    if (chdir("/") != 0 || std::filesystem::remove_all(folder, error) == static_cast<std::uintmax_t>(-1))
+        std::fprintf(stderr, "could not remove %s\n", folder.c_str());
     return 0;
 }

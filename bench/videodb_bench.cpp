@@ -11,10 +11,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <wx/init.h>
@@ -141,7 +143,8 @@ int main(int argc, char** argv)
         std::printf("python3 did not run; no comparison\n");
     }
 
-    const std::string rm = std::string("rm -rf '") + dirTemplate + "'";
-    if (std::system(rm.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dirTemplate);
+    std::error_code error;
+    if (chdir("/") != 0 || std::filesystem::remove_all(dirTemplate, error) == static_cast<std::uintmax_t>(-1))
+        std::fprintf(stderr, "could not remove %s\n", dirTemplate);
     return 0;
 }
