@@ -147,7 +147,7 @@ void FFmpegConverter::Execute(ConvertParam* param)
             PostStepEnd();
             return;
         }
-        toStart = TempNames::RelayScript;
+        toStart = RelayScriptCommand();
     }
     m_running = true;
     m_process.reset(new FFmpegProcess(this, toStart, &FFmpegConverter::OnCommandTerminate));

@@ -8,7 +8,43 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <string>
+
 #include "core/ChildExitWatch.h"
+
+namespace {
+
+// "exec PATH", where PATH holds a "/" and no character the shell would read
+// as more than a name: the shell would only start that program, so it is
+// started directly (one program start fewer for every relayed run).
+bool IsPlainExec(const char* line, std::string* path)
+{
+    static const std::string kPrefix = "exec ";
+    const std::string text = line;
+    if (text.compare(0, kPrefix.size(), kPrefix) != 0) return false;
+    const std::string rest = text.substr(kPrefix.size());
+    if (rest.find('/') == std::string::npos) return false;
+    for (char c : rest)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-' && c != '/') return false;
+    *path = rest;
+    return true;
+}
+
+// In the child: what "/bin/sh -c" would do with the line.
+[[noreturn]] void ExecLine(const char* line, const std::string& directPath)
+{
+    if (!directPath.empty()) {
+        execl(directPath.c_str(), directPath.c_str(), static_cast<char*>(nullptr));
+        // A file without "#!" is a shell script, as the shell would run it.
+        if (errno == ENOEXEC) execl("/bin/sh", "sh", directPath.c_str(), static_cast<char*>(nullptr));
+        _exit(errno == ENOENT ? 127 : 126);
+    }
+    execl("/bin/sh", "sh", "-c", line, static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+}  // namespace
 
 int SpawnShellChild(const wxString& command, int* outFd, int* errFd)
 {
@@ -17,6 +53,8 @@ int SpawnShellChild(const wxString& command, int* outFd, int* errFd)
     // Converted in the parent: nothing is allocated after the fork.
     wxCharBuffer bytes = command.mb_str(wxConvLibc);
     if (!bytes.data() || (bytes.length() == 0 && !command.empty())) return -1;
+    std::string directPath;
+    IsPlainExec(bytes.data(), &directPath);
 
     int outPipe[2], errPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0) return -1;
@@ -35,8 +73,7 @@ int SpawnShellChild(const wxString& command, int* outFd, int* errFd)
         if (devNull >= 0) dup2(devNull, 0);
         dup2(outPipe[1], 1);
         dup2(errPipe[1], 2);
-        execl("/bin/sh", "sh", "-c", bytes.data(), static_cast<char*>(nullptr));
-        _exit(127);
+        ExecLine(bytes.data(), directPath);
     }
 
     if (devNull >= 0) close(devNull);

@@ -9,7 +9,9 @@
 // to bytes with the current locale before the fork; a line that cannot be
 // converted starts nothing. Returns the child's id, or -1 with no child made
 // and no descriptor left open. The first start makes this process the
-// reaper of its orphans (ChildExitWatch, OrphanReaper).
+// reaper of its orphans (ChildExitWatch, OrphanReaper). A line that only
+// execs a program by its path ("exec ./dir/prog") starts it without the
+// shell, to the same effect.
 int SpawnShellChild(const wxString& command, int* outFd, int* errFd);
 
 // Reads what a non-blocking descriptor holds now and discards it.

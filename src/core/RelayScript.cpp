@@ -37,9 +37,15 @@ wxString RelayLine(RelayForm form, const wxString& command)
     return wxString::Format(kRelayLineFormat, stderrFile, command);
 }
 
+wxString RelayScriptCommand()
+{
+    return wxString("exec ") + TempNames::RelayScript;
+}
+
 bool WriteRelayScript(RelayForm form, const wxString& command)
 {
     std::string body = "#!/bin/sh\n";
+    if (form != RelayForm::Conversion) body += "exec ";
     body += RelayLine(form, command).ToStdString(wxConvUTF8);
     body += "\n";
     if (form == RelayForm::Conversion) body += "exit $?\n";

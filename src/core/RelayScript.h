@@ -8,6 +8,14 @@ enum class RelayForm {
     Conversion,   // an ffmpeg step; stderr to ./temp/_stderr.txt, then "exit $?"
 };
 
+// The shell command that runs the relay script. The starting shell gives way
+// to the script, and for the two curl forms (one simple command each) the
+// script gives way to the relay, which gives way to curl: the started
+// process is the tool itself, with its status, and no shell is left to
+// start, wait or be killed. A conversion step keeps its shell: a table's
+// command may be a list.
+wxString RelayScriptCommand();
+
 // The relay line of a form: our relay program, its stderr file and the
 // command (whose values the caller has already escaped for /bin/sh).
 wxString RelayLine(RelayForm form, const wxString& command);

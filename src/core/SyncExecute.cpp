@@ -131,5 +131,5 @@ int SyncExecuteUsingJava(const wxString& command, wxString* /*out*/, wxString* /
 {
     if (!WriteRelayScript(RelayForm::Synchronous, command)) return -1;
     std::string dropOut, dropErr;
-    return SyncExecuteBytes(TempNames::RelayScript, &dropOut, &dropErr, deadlineMs);
+    return SyncExecuteBytes(RelayScriptCommand(), &dropOut, &dropErr, deadlineMs);
 }

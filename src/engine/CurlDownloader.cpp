@@ -263,7 +263,7 @@ bool CurlDownloader::StartTransfer(const wxString& command, std::unique_ptr<Temp
     // The previous watcher has finished (one video at a time) and this is
     // never its own tick, so it can go now.
     m_curlProcess.reset();
-    m_curlProcess = std::make_unique<CurlProcess>(this, TempNames::RelayScript, m_outputPath,
+    m_curlProcess = std::make_unique<CurlProcess>(this, RelayScriptCommand(), m_outputPath,
                                                   &CurlDownloader::OnCommandTerminate, std::move(jar));
     return true;
 }

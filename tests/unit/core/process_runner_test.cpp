@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +66,36 @@ TEST(SyncExecute, UnconvertibleLineIsAStartFailure)
     int status = SyncExecute(wxString::FromUTF8("echo \xE3\x81\x82"), &out, &err);
     setlocale(LC_ALL, "");
     EXPECT_EQ(status, -1);
+}
+
+// "exec ./path" starts the program without the shell; what the caller sees
+// is what the shell would have given.
+TEST(SyncExecute, PlainExecOfAPathActsAsTheShellWould)
+{
+    ScopedRunDir run;
+    WriteFile("temp/with-mark", "#!/bin/sh\necho \"out $#\"; echo err >&2; exit 3\n");
+    WriteFile("temp/without-mark", "echo plain; exit 4\n");
+    WriteFile("temp/not-executable", "#!/bin/sh\nexit 0\n");
+    chmod("temp/with-mark", 0700);
+    chmod("temp/without-mark", 0700);
+    const struct {
+        const char* line;
+        int status;
+        const char* out;
+    } cases[] = {
+        {"exec ./temp/with-mark", 3 << 8, "out 0\n"},
+        {"exec ./temp/without-mark", 4 << 8, "plain\n"},
+        {"exec ./temp/missing", 127 << 8, ""},
+        {"exec ./temp/not-executable", 126 << 8, ""},
+        // Not a plain path: the shell reads it (arguments, a list).
+        {"exec ./temp/with-mark a b", 3 << 8, "out 2\n"},
+        {"exec ./temp/with-mark; echo never", 3 << 8, "out 0\n"},
+    };
+    for (const auto& c : cases) {
+        wxString out, err;
+        EXPECT_EQ(SyncExecute(c.line, &out, &err), c.status) << c.line;
+        EXPECT_EQ(out, c.out) << c.line;
+    }
 }
 
 TEST(AsyncTimer, WatcherSeesTheEndOfAChildThatPrintsALot)

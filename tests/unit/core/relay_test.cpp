@@ -125,7 +125,7 @@ TEST(RelayScript, FormsAndTheirLines)
     ScopedRunDir run;
     ASSERT_TRUE(WriteRelayScript(RelayForm::Download, "tool 'a b'"));
     EXPECT_EQ(ReadFile(run.File("cores_macosx/command_conv.sh")),
-              "#!/bin/sh\n./cores_macosx/CommandConvStderr --stderr ./temp/_stderr.txt tool 'a b'\n");
+              "#!/bin/sh\nexec ./cores_macosx/CommandConvStderr --stderr ./temp/_stderr.txt tool 'a b'\n");
     ASSERT_TRUE(WriteRelayScript(RelayForm::Conversion, "ffmpeg"));
     EXPECT_EQ(ReadFile(run.File("cores_macosx/command_conv.sh")),
               "#!/bin/sh\n./cores_macosx/CommandConvStderr --stderr ./temp/_stderr.txt ffmpeg\nexit $?\n");
