@@ -1,12 +1,7 @@
 #include "engine/KeywordDB.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
-#include <wx/ffile.h>
-#include <wx/filefn.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
@@ -14,37 +9,7 @@
 #include "core/Paths.h"
 
 namespace {
-
 constexpr const char* kFileName = "keyword-utf8.txt";
-
-// Writes bytes to a file beside path and renames it over path; the reason
-// of a failure goes to *why.
-bool ReplaceFile(const wxString& path, const std::string& bytes, wxString* why)
-{
-    const std::string target(path.fn_str());
-    const std::string temp = target + ".new";
-    FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file) {
-        *why = std::strerror(errno);
-        return false;
-    }
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    int error = ok ? 0 : errno;
-    if (std::fclose(file) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        std::remove(temp.c_str());
-        *why = std::strerror(error);
-    }
-    return ok;
-}
-
 }  // namespace
 
 KeywordDB::KeywordDB() { Load(); }
@@ -91,7 +56,7 @@ bool KeywordDB::Save()
     }
     const wxString path = FilePath();
     wxString why;
-    if (ReplaceFile(path, out, &why)) return true;
+    if (ReplaceFileBytes(path, out, 0666, &why)) return true;
     wxLogError(_("The keyword history could not be written to %s (%s); the old file is kept."), path, why);
     return false;
 }

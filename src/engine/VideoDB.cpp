@@ -7,9 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include <wx/file.h>
-#include <wx/log.h>
-
+#include "core/FileText.h"
 #include "core/Paths.h"
 #include "engine/VideoDBCsv.h"
 
@@ -163,21 +161,8 @@ bool VideoDB::Save(const wxString& siteWord)
     VideoDBCsv::AppendSiteWord(out, siteWord);
     for (const auto& entry : DataSet) VideoDBCsv::AppendRecord(out, *entry);
 
-    // Written beside the old file and renamed over it, so a failed write
-    // leaves the old one whole.
-    wxLogNull quiet;
-    const wxString path = FilePath();
-    const wxString temp = path + ".new";
-    wxFile file;
-    if (!file.Create(temp, true, wxS_IRUSR | wxS_IWUSR)) return false;
-    bool ok = file.Write(out.data(), out.size()) == out.size();
-    ok = file.Flush() && ok;
-    ok = file.Close() && ok;
-    if (!ok || !wxRenameFile(temp, path, true)) {
-        wxRemoveFile(temp);
-        return false;
-    }
-    return true;
+    // Private: the results hold what the user searched for.
+    return ReplaceFileBytes(FilePath(), out, 0600);
 }
 
 wxString VideoDB::Load()
