@@ -313,4 +313,29 @@ TEST_F(RunOrchestration, HdCheckOfADroppedUrl)
     EXPECT_FALSE(testsupport::FileExists(runDir.File("temp/_stderr.txt")));
 }
 
+// The search page has no HD mark: a check that ends after the switch to it
+// shows nothing, there or on the page switched back to; nor does the
+// download engine's own answer while the search page is up.
+TEST_F(RunOrchestration, HdCheckEndingOnTheSearchPageShowsNoMark)
+{
+    auto settings = Settings(runkit::kMp3);
+    settings["UseYouTubeHDCheck"] = "1";
+    frmMain* w = Open(settings);
+    auto checkDone = [w] { return w->m_Watchers->Count() == 0; };
+
+    w->AddDownloadEntry(WatchUrl("hd22slowpagetab"));
+    wxTheApp->ProcessPendingEvents();
+    ASSERT_FALSE(checkDone());
+    w->m_NoteMain->SetSelection(2);
+    ASSERT_TRUE(testsupport::RunLoopUntil(checkDone, 30000));
+    EXPECT_EQ(site->RequestsMatching({"v=hd22slowpagetab&fmt=22"}).size(), 1u);
+    EXPECT_FALSE(w->m_BitmapHD->IsShown());
+    w->m_NoteMain->SetSelection(0);
+    EXPECT_FALSE(w->m_BitmapHD->IsShown());
+
+    w->m_NoteMain->SetSelection(2);
+    w->ShowHDMark(true);
+    EXPECT_FALSE(w->m_BitmapHD->IsShown());
+}
+
 }  // namespace

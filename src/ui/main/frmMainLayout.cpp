@@ -19,6 +19,7 @@
 #include <wx/textctrl.h>
 
 #include "ui/dialogs/GridColumnWidth.h"
+#include "ui/main/HDCheckProcess.h"
 #include "ui/main/frmMain.h"
 
 namespace {
@@ -466,7 +467,11 @@ void frmMain::OnNoteMainPageChanged(wxBookCtrlEvent& event)
 {
     event.Skip();
     if (!m_NoteMain) return;
-    if (m_NoteMain->GetSelection() == 2) m_BitmapHD->Show(false);
+    if (m_NoteMain->GetSelection() == 2) {
+        // The search page has no mark, so a check under way has nothing to show.
+        m_BitmapHD->Show(false);
+        HDCheckProcess::SupersedeAll();
+    }
     ApplyDefaultButtonRule();
 }
 
