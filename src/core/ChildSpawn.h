@@ -9,7 +9,10 @@
 // to bytes with the current locale before the fork; a line that cannot be
 // converted starts nothing. Returns the child's id, or -1 with no child made
 // and no descriptor left open. The first start makes this process the
-// reaper of its orphans (ChildExitWatch, OrphanReaper). A line that only
+// reaper of its orphans (ChildExitWatch, OrphanReaper): the reaper takes
+// every ended child that nobody owns, so start children here, through
+// Launcher, or Own() them first, never with wxExecute or GLib's spawn, whose
+// statuses it would take. A line that only
 // execs a program by its path ("exec ./dir/prog") starts it without the
 // shell, to the same effect.
 int SpawnShellChild(const wxString& command, int* outFd, int* errFd);

@@ -7,7 +7,9 @@
 // viewer, the browser. The program runs detached (its own session, standard
 // input and output on /dev/null, no descriptor of ours), nobody waits for
 // it, and the call returns at once. Arguments travel as a vector: no shell
-// sees them.
+// sees them. The program is started in a way the orphan reaper
+// (OrphanReaper) knows; start no child with wxExecute or GLib's spawn: the
+// reaper would take its status.
 namespace Launcher {
 
 // The program that opens documents and web pages with the desktop's choice.

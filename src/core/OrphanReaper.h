@@ -5,6 +5,14 @@
 // and what a detached start leaves becomes its child instead of init's; one
 // reaper then reaps every ended child that no watcher owns. Nothing here
 // waits: the reaper runs when the event loop hears of an ended child.
+//
+// A trap for whoever starts a process: the reaper takes EVERY ended child
+// that is not owned, not only orphans. A child started any other way than
+// through the helpers that own it (SpawnShellChild with its watchers,
+// Launcher, the auto update's start), for example with wxExecute or
+// g_spawn_async, is reaped here before its starter waits for it, and its
+// exit status is lost. Start children through those helpers, or Own() the
+// child before the event loop runs again and Release() it once reaped.
 namespace OrphanReaper {
 
 // Makes this process a child subreaper; the first call does it, later calls

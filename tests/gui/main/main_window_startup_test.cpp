@@ -263,7 +263,7 @@ std::string Utf32LE(const std::u32string& text)
     return bytes;
 }
 
-// What the issue found, all at once: a history and a table that start with
+// Every kind of damage at once: a history and a table that start with
 // a UTF-32LE mark and a code point above U+10FFFF, a stored result with a
 // date far beyond the calendar, and settings that are not UTF-8.
 void WriteDamagedFiles(const std::string& settingsPath)
@@ -548,7 +548,7 @@ TEST_F(RealProgram, OpensItsWindowAndRunsAlone)
     EXPECT_NE(after, nullptr);
 }
 
-// The real program with the damaged files of the issue: its window opens,
+// The real program with every kind of damaged file: its window opens,
 // and nothing else does: no assertion, no message box.
 TEST_F(RealProgram, StartsWithDamagedFilesWithoutAssertionOrBox)
 {

@@ -138,7 +138,7 @@ TEST(ConversionChainTest, PlaceholdersInsideSubstitutionsAreRefused)
         const char* name;
         const char* value;
     } cases[] = {
-        {"the issue's example", "\"\"ffmpeg\" -i \"$(printf %s <%InputFile%>)\" \"<%OutputFile%>.mp3\"\""},
+        {"unquoted inside $()", "\"\"ffmpeg\" -i \"$(printf %s <%InputFile%>)\" \"<%OutputFile%>.mp3\"\""},
         {"quoted inside $()", "\"\"ffmpeg\" -i \"$(printf %s \"<%InputFile%>\")\" \"<%OutputFile%>.mp3\"\""},
         {"backquotes", "\"\"ffmpeg\" -i \"`printf %s \"<%InputFile%>\"`\" \"<%OutputFile%>.mp3\"\""},
         {"parameter expansion", "\"\"ffmpeg\" -i \"${x:-<%InputFile%>}\" \"<%OutputFile%>.mp3\"\""},

@@ -95,8 +95,8 @@ TEST_F(TranscodingTableTest, ReadsEveryFixtureAsTheRulesSay)
          {{0, "Title", "crlf"}, {0, "Command0", "x"}}},
         {"empty lines inside a section", "[A]\n\nTitle=a\n\n\nKey=b\n", 1, {{0, "Title", "a"}, {0, "Key", "b"}}},
         {"a header with trailing blanks", "[A]   \nTitle=a\n", 1, {{0, "Title", "a"}}},
-        // The damaged start of the issue: a UTF-32LE mark and a code point
-        // above U+10FFFF; what cannot be read becomes U+FFFD.
+        // A UTF-32LE mark and a code point above U+10FFFF: what cannot be
+        // read becomes U+FFFD.
         {"UTF-32LE, code point above U+10FFFF", Utf32LE(U"[A]\nTitle=\x110000x\n"), 1,
          {{0, "Title", "\xEF\xBF\xBDx"}}},
         {"UTF-32LE, code point above U+10FFFF in a name", Utf32LE(U"[\x110000]\nTitle=t\n"), 1,

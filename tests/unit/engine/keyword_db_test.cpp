@@ -75,8 +75,7 @@ TEST_F(KeywordDBTest, LoadsNewestFirstAndSavesTheSameLines)
         {"a lone line end", "\n", {""}, "\n"},
         {"byte-order mark and UTF-8", "\xEF\xBB\xBF\xE6\x97\xA5\xE6\x9C\xAC\nx y\n", {"x y", "\xE6\x97\xA5\xE6\x9C\xAC"},
          "\xE6\x97\xA5\xE6\x9C\xAC\nx y\n"},
-        // The damaged start of the issue: a UTF-32LE mark, then a code point
-        // above U+10FFFF.
+        // A UTF-32LE mark, then a code point above U+10FFFF: it becomes U+FFFD.
         {"UTF-32LE, code point above U+10FFFF", std::string("\xFF\xFE\0\0\0\0\x11\0a\0\0\0\n\0\0\0", 16),
          {fffd + "a"}, fffd + "a\n"},
         {"UTF-16LE with a lone surrogate", std::string("\xFF\xFE\x00\xD8x\0\n\0y\0", 10), {"y", fffd + "x"},
