@@ -9,5 +9,5 @@ rounds=${2:-5}
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTRIMORA_BUILD_TESTS=ON > /dev/null
 fi
-cmake --build "$build" --target startup_bench run_folder -j "$(nproc)" > /dev/null
+cmake --build "$build" --target startup_bench run_folder -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" > /dev/null
 NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$build/bench/startup_bench" "$build/run" "$rounds"

@@ -8,5 +8,5 @@ shift || true
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 fi
-cmake --build "$build" --target videodb_bench -j "$(nproc)" > /dev/null
+cmake --build "$build" --target videodb_bench -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" > /dev/null
 "$build/bench/videodb_bench" "$@"

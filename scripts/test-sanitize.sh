@@ -17,7 +17,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWI
 # Asked for the unit tests alone (as .ci/run does), only they are built.
 target=all
 if [ "$*" = "-L unit" ]; then target=unit_tests; fi
-cmake --build "$build" --target "$target" -j "$(nproc)" >> "$build/build.log" 2>&1 ||
+cmake --build "$build" --target "$target" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >> "$build/build.log" 2>&1 ||
   { grep -E 'error|Error' -A3 "$build/build.log" | head -60; echo "Build failed; see $build/build.log"; exit 1; }
 
 . "$root/scripts/sanitizer-env.sh"
