@@ -248,11 +248,19 @@ void dlgLinks::OnButtonUpdateClick(wxCommandEvent& WXUNUSED(event))
 
 void dlgLinks::EnableInputs(bool enable)
 {
+    if (!enable) {
+        wxWindow* focus = FindFocus();
+        m_focusBeforeWait = focus && wxGetTopLevelParent(focus) == this ? focus : m_ButtonUpdate;
+    }
     for (wxWindow* w : {static_cast<wxWindow*>(m_TextPageURL), static_cast<wxWindow*>(m_ButtonUpdate),
                         static_cast<wxWindow*>(m_ButtonSelectAll), static_cast<wxWindow*>(m_ButtonDeselectAll),
                         static_cast<wxWindow*>(m_ButtonLinksCancel), static_cast<wxWindow*>(m_ButtonAddToList)})
         w->Enable(enable);
     m_StatusBarLinks->SetStatusText(enable ? wxString() : _("wait a minute."), 0);
+    if (enable && m_focusBeforeWait) {
+        m_focusBeforeWait->SetFocus();
+        m_focusBeforeWait = nullptr;
+    }
 }
 
 void dlgLinks::LoginYouTube(LinksFetcher& fetcher, MainWindowHost* host)

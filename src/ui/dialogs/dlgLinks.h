@@ -91,4 +91,9 @@ private:
     wxString WatchUrlOfRow(int row) const;
     bool HasId(const wxString& id) const;
     void EndDialog(int code);
+
+    // The control that had the keyboard before the inputs were disabled: a
+    // disabled control loses it, and without a focus the dialog hears no
+    // key (Escape, Return) until the user tabs into it again.
+    wxWindow* m_focusBeforeWait = nullptr;
 };

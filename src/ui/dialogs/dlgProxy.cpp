@@ -77,6 +77,9 @@ void dlgProxy::CreateControls()
     grid->Add(new wxStaticText(network, wxID_STATIC, _("Proxy Port")), 0,
               wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_TextProxyPort = new wxTextCtrl(network, ID_TEXT_PROXY_PORT, wxEmptyString, wxDefaultPosition, wxSize(50, -1));
+    // Wide enough for the highest port in the field's own font and frame.
+    m_TextProxyPort->SetInitialSize(
+        m_TextProxyPort->GetSizeFromTextSize(m_TextProxyPort->GetTextExtent("65535").GetWidth()));
     grid->Add(m_TextProxyPort, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
     // IE toolbar group: kept, never shown.

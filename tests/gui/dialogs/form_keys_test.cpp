@@ -1,5 +1,6 @@
 // The four setting forms from the keyboard: Escape ends a form as its close
-// box does, Return in a text field presses the form's default button. The
+// box does, Return in a text field presses the form's default button; and
+// Escape ends the links dialog after its Update Links has run. The
 // keys go through the X server (XTest) as a user's do. Each case runs again
 // on an X display of its own: on the display the parallel tests share,
 // another test's window may hold the keyboard.
@@ -23,6 +24,7 @@
 #include "core/ShellQuote.h"
 #include "core/SyncExecute.h"
 #include "ui/dialogs/dlgDigestPhotoSetting.h"
+#include "ui/dialogs/dlgLinks.h"
 #include "ui/dialogs/dlgProxy.h"
 #include "ui/dialogs/dlgVistaSetting.h"
 #include "ui/dialogs/dlgYoutubeSetting.h"
@@ -65,22 +67,23 @@ const FormCase kForms[] = {
      [](wxDialog* d) { return static_cast<dlgProxy*>(d)->m_TextProxyPort; }, wxID_CANCEL, wxID_OK},
 };
 
-// Shows the form modally, puts the focus into the field and types the key
-// there; returns what ShowModal gave, kNotEnded when the key did not end
-// the form.
-int PressInForm(wxDialog* form, wxTextCtrl* field, int key)
+// Shows the form modally, puts the focus into the field, runs before (when
+// given) and types the key; returns what ShowModal gave, kNotEnded when the
+// key did not end the form.
+int PressInForm(wxDialog* form, wxWindow* field, int key, std::function<void()> before = {})
 {
     wxTimer guard;
     guard.Bind(wxEVT_TIMER, [form](wxTimerEvent&) {
         if (form->IsModal()) form->EndModal(kNotEnded);
     });
-    return dialogtest::ShowModalAndDo(form, [form, field, key, &guard] {
+    return dialogtest::ShowModalAndDo(form, [form, field, key, before, &guard] {
         guard.StartOnce(kWaitMs);
         // No window manager runs: the form takes the keyboard itself.
         form->Raise();
         field->SetFocus();
         testsupport::RunLoopUntil([form, field] { return form->IsActive() && wxWindow::FindFocus() == field; },
                                   kWaitMs);
+        if (before) before();
         wxUIActionSimulator user;
         user.Char(key);
     });
@@ -136,3 +139,28 @@ TEST_P(FormKeys, EscapeIsTheCloseBoxAndReturnTheDefaultButton)
 
 INSTANTIATE_TEST_SUITE_P(SettingForms, FormKeys, ::testing::ValuesIn(kForms),
                          [](const ::testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
+
+// Update Links disables the dialog's controls while it fetches, the focused
+// button among them; afterwards Escape still ends the dialog as Cancel does.
+TEST(LinksDialogKeys, EscapeEndsTheDialogAfterUpdateLinks)
+{
+    if (!getenv(kOwnDisplay)) {
+        EXPECT_TRUE(PassesOnOwnDisplay());
+        return;
+    }
+    testsupport::ScopedRunDir run;
+    // The shipped rules take any page; nothing listens on port 1, so the
+    // fetch fails at once and the dialog comes back with an empty grid.
+    testsupport::WriteFile(run.File("data/rules.txt"), testsupport::ReadFile(testsupport::RunDir() + "/rules.txt"));
+    auto* links = new dlgLinks(nullptr, dlgLinks::ID_DLGLINKS, "dlgLinks", wxDefaultPosition, wxSize(500, 600),
+                               kStyleA | wxTAB_TRAVERSAL);
+    links->m_TextPageURL->ChangeValue("http://127.0.0.1:1/links.html");
+    bool updated = false;
+    const int ended = PressInForm(links, links->m_ButtonUpdate, WXK_ESCAPE, [links, &updated] {
+        dialogtest::Click(links->m_ButtonUpdate);
+        updated = links->m_ButtonUpdate->IsThisEnabled();
+    });
+    EXPECT_TRUE(updated);
+    EXPECT_EQ(ended, wxID_CANCEL);
+    links->Destroy();
+}

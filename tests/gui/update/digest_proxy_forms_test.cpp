@@ -213,6 +213,10 @@ TEST(ProxyForm, ControlsIdsAndHiddenGroup)
     EXPECT_FALSE(form->m_CheckboxIEExtMenu->IsShown());
     EXPECT_TRUE(form->m_BoxYouTubeHD->IsShown());
     EXPECT_TRUE(form->m_CheckboxYouTubeHDCheck->IsShown());
+    // The port field shows a five-digit port whole.
+    wxTextCtrl* port = form->m_TextProxyPort;
+    const int needed = port->GetSizeFromTextSize(port->GetTextExtent("65535").GetWidth()).GetWidth();
+    EXPECT_GE(port->GetSize().GetWidth(), needed);
     // The hidden group takes no room.
     const wxSize fitted = form->GetSizer()->CalcMin();
     form->m_SizerMain->Show(form->m_SizerIEToolbarBox, true, true);
