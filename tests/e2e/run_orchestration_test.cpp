@@ -125,6 +125,10 @@ const Variant kVariants[] = {
     {"DownloadFailureEndsABatchWithItsList", 1, {"avc1", "nonec2", "0123456789abcdefg", "avc4"}, runkit::kMp3,
      false, false, wxOK, {}, Variant::kNoStop, {"Clip_avc1.mp3"}, {"Clip_avc4.tmp.mp4", "Clip_avc4.mp3"},
      {"watch?v=nonec2"}, false, "The error occurred by the Downloader."},
+    // A single download that fails is told in the status line; no list opens.
+    {"SimpleDownloadFailureIsToldInTheStatusLine", 0, {"nones1"}, runkit::kMp3, false, false, wxOK, {},
+     Variant::kNoStop, {}, {"Clip_nones1.tmp.mp4", "Clip_nones1.mp3"}, {}, false,
+     "The error occurred by the Downloader."},
     {"ExistingOutputAnsweredNo", 0, {"avno1"}, runkit::kMp3, false, false, wxNO, {"Clip_avno1.mp3"},
      Variant::kNoStop, {"Clip_avno1.mp3", "Clip_avno1.tmp.mp4"}, {}, {}, false},
     {"DigestPhotoThroughSnap", 0, {"avd1"}, runkit::kMp3, true, false, wxOK, {}, Variant::kNoStop,
