@@ -47,6 +47,8 @@ public:
     void OnSelectallClick(wxCommandEvent& event);
     void OnDeselectallClick(wxCommandEvent& event);
     void OnOkClick(wxCommandEvent& event);
+    // The close box waits while an update runs, as the disabled Cancel does.
+    void OnCloseWindow(wxCloseEvent& event);
 
     // A text dropped on the page field (DnDTextLinks): it replaces the field.
     bool AddDownloadEntryLinks(const wxString& text);
@@ -91,4 +93,7 @@ private:
     wxString WatchUrlOfRow(int row) const;
     bool HasId(const wxString& id) const;
     void EndDialog(int code);
+
+    // An update is running: its login pauses serve the event loop.
+    bool m_updating = false;
 };
