@@ -227,7 +227,8 @@ void CurlDownloader::StartSingle(wxString url, CurlParam::FileNameType nameType,
     postEvent(ID_CURL_DOWNLOAD_START, id, 0);
     const wxString address = nico ? get_nicovideo_download_url(id, nicoMail, nicoPassword, nicoPremium)
                                   : get_youtube_download_url(id, youtubeMail, youtubePassword);
-    if (address.empty()) ReportNoAddress();
+    // A cancelled road reports nothing: Stop or the closing window ended the run.
+    if (address.empty() && !m_cancelFlag) ReportNoAddress();
 }
 
 bool CurlDownloader::ConfirmOverwrite()

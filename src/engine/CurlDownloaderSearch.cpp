@@ -4,7 +4,6 @@
 // looked at before every page and every entry and ends a fetch at once.
 #include <chrono>
 #include <memory>
-#include <thread>
 
 #include <wx/filefn.h>
 #include <wx/intl.h>
@@ -67,18 +66,6 @@ private:
     std::unique_ptr<ServerDefinedParam> m_own;
     const ServerDefinedParam* m_rules;
 };
-
-// Lets the main window serve the event loop (the progress text, the progress
-// box's Cancel) for up to ms, ending early once the cancel flag is set.
-// Without a main window the time is slept.
-void ServeEventLoop(const int& cancelFlag, int ms)
-{
-    if (MainWindowHost* host = FindMainWindowHost()) {
-        host->ServeEventsUntil([&cancelFlag] { return cancelFlag != 0; }, ms);
-        return;
-    }
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 
 // Keeps the requests to a site an interval apart: the next one starts no
 // sooner than the interval after the previous one has ended, so the site
@@ -229,7 +216,7 @@ int CurlDownloader::get_nicovideo_video_list(const wxArrayString* keywords, Vide
             postEvent(ID_CURL_DOWNLOAD_MESSAGE, ProgressText(words[k], p, pages), MSG_STATUS);
             // The rest of the second since the previous request, with the
             // window live.
-            ServeEventLoop(m_cancelFlag, pacer.MsUntilNext());
+            PauseServingEvents(m_cancelFlag, pacer.MsUntilNext());
             if (m_cancelFlag) return Cancelled(*store);
             const wxString text = FetchPageText(NicoSearchUrl(rules->NicoSearchPattern, words[k], p),
                                                 page.GetValue(), m_cancelFlag, jarOption);
@@ -264,7 +251,7 @@ int CurlDownloader::get_youtube_video_list(const wxArrayString* keywords, VideoD
         for (int p = 0; p < pages; ++p) {
             postEvent(ID_CURL_DOWNLOAD_MESSAGE, ProgressText(words[k], p + 1, pages), MSG_STATUS);
             TempFile feed("xml");
-            ServeEventLoop(m_cancelFlag, 0);
+            PauseServingEvents(m_cancelFlag, 0);
             if (m_cancelFlag) return Cancelled(*store);
             const wxString text = FetchPageText(YouTubeFeedUrl(dataHost, words[k], p), feed.GetValue(), m_cancelFlag);
             if (m_cancelFlag) return Cancelled(*store);

@@ -65,10 +65,11 @@ struct LoginResult {
 };
 
 // Signs in, confirms the age and reads the token again. Returns !ok after
-// "Login Failed." has been shown.
+// "Login Failed." has been shown, or at once when the run is cancelled
+// during a pause between the requests.
 LoginResult SignInAndConfirm(const wxString& id, const wxString& mail, const wxString& password, int quality,
                              const wxString& fmt, const ServerDefinedParam& rules, const TempFile& jar,
-                             const TempFile& page)
+                             const TempFile& page, const int& cancelFlag)
 {
     LoginResult result;
     const wxString jarOpts = JarOptions(jar);
@@ -79,7 +80,7 @@ LoginResult SignInAndConfirm(const wxString& id, const wxString& mail, const wxS
                     Quoted(AccountsUrl("/accounts/ServiceLogin?uilel=3&service=youtube&passive=true"
                                        "&hl=en_US&ltmpl=sso")) +
                     jarOpts + pageOpt);
-    PauseMs(kLoginPauseMs);
+    if (!PauseServingEvents(cancelFlag, kLoginPauseMs)) return result;
     const wxString galx = OnigRegGetMatch("name=\"GALX\".*?value=\"(.*?)\"", ReadPageText(page), 1);
     RemoveFile(page);
 
@@ -101,7 +102,7 @@ LoginResult SignInAndConfirm(const wxString& id, const wxString& mail, const wxS
                                          " -d @" + Quoted(form.GetValue()) + pageOpt);
         }
     }
-    PauseMs(kLoginPauseMs);
+    if (!PauseServingEvents(cancelFlag, kLoginPauseMs)) return result;
     wxString last = ReadPageText(page);
     RemoveFile(page);
     const wxString follow = OnigRegGetMatch("url=&#39;(.*?)&#39;", last, 1);
@@ -110,7 +111,7 @@ LoginResult SignInAndConfirm(const wxString& id, const wxString& mail, const wxS
     int followStatus = 0;
     if (!follow.empty() && IsHttpUrl(follow)) {
         followStatus = RunRelayedFetch(SyncCurl() + " -L " + Quoted(follow) + jarOpts + pageOpt);
-        PauseMs(kLoginPauseMs);
+        if (!PauseServingEvents(cancelFlag, kLoginPauseMs)) return result;
         last = ReadPageText(page);
         RemoveFile(page);
     }
@@ -134,6 +135,23 @@ LoginResult SignInAndConfirm(const wxString& id, const wxString& mail, const wxS
         result.hd = OnigRegGetMatch(rules.YoutubeHDPattern, ReadPageText(page), 1);
     }
     return result;
+}
+
+// Lets the window handle the reports queued so far, so that a message shown
+// next is not replaced by one of them during the pauses that follow. False
+// when the run was cancelled meanwhile.
+bool CatchUpWithReports(const int& cancelFlag)
+{
+    return PauseServingEvents(cancelFlag, 0);
+}
+
+// Shows "Can not download HD movie." for the pause's length with the window
+// live. False when the run was cancelled meanwhile.
+bool PauseOnNoHd(MainWindowHost* host, const int& cancelFlag)
+{
+    if (!CatchUpWithReports(cancelFlag)) return false;
+    if (host) host->ShowStatus(_("Can not download HD movie."));
+    return PauseServingEvents(cancelFlag, kNoHdPauseMs);
 }
 
 }  // namespace
@@ -193,11 +211,13 @@ wxString CurlDownloader::get_youtube_download_url(wxString videoId, wxString mai
             AddToErrorList(host, watch);
             return wxString();
         }
+        if (!CatchUpWithReports(m_cancelFlag)) return wxString();
         if (host) {
             host->EnableStopButton(false);
             host->SetStatusText0(_("wait a minute."));
         }
-        const LoginResult login = SignInAndConfirm(videoId, mail, password, quality, fmt, rules, *jar, page);
+        const LoginResult login =
+            SignInAndConfirm(videoId, mail, password, quality, fmt, rules, *jar, page, m_cancelFlag);
         if (host) host->EnableStopButton(true);
         if (!login.ok) return wxString();
         token = login.token;
@@ -216,8 +236,8 @@ wxString CurlDownloader::get_youtube_download_url(wxString videoId, wxString mai
         if (offered) {
             media += "&fmt=" + fmt;
         } else {
-            if (host) host->ShowStatus(_("Can not download HD movie."));
-            PauseMs(kNoHdPauseMs);
+            // Stop or a closing window ends the run here: no transfer starts.
+            if (!PauseOnNoHd(host, m_cancelFlag)) return wxString();
             media += "&fmt=18";
         }
     }

@@ -53,10 +53,15 @@ bool JarHasCookie(const wxString& path)
     return false;
 }
 
-void PauseMs(int ms)
+bool PauseServingEvents(const int& cancelFlag, int ms)
 {
-    // Sleeps the whole time even when a signal (a child's end) comes between.
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (MainWindowHost* host = FindMainWindowHost()) {
+        host->ServeEventsUntil([&cancelFlag] { return cancelFlag != 0; }, ms);
+    } else if (ms > 0) {
+        // Sleeps the whole time even when a signal (a child's end) comes between.
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+    return cancelFlag == 0;
 }
 
 int RunRelayedFetch(const wxString& command)

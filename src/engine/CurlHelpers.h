@@ -25,8 +25,10 @@ std::string FormText(const std::vector<std::pair<wxString, wxString>>& fields);
 // True when the cookie jar holds at least one cookie line.
 bool JarHasCookie(const wxString& path);
 
-// Sleeps without serving the event loop.
-void PauseMs(int ms);
+// Waits ms while the main window serves the event loop, so the windows
+// paint and answer; a cancel flag set meanwhile ends the wait at once.
+// Without a main window the time is slept. True when the flag is still clear.
+bool PauseServingEvents(const int& cancelFlag, int ms);
 
 // Runs a synchronous fetch through the relay; the wait status.
 int RunRelayedFetch(const wxString& command);

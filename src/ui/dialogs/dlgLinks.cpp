@@ -27,6 +27,7 @@ wxBEGIN_EVENT_TABLE(dlgLinks, wxDialog)
     EVT_BUTTON(wxID_SELECTALL, dlgLinks::OnSelectallClick)
     EVT_BUTTON(ID_BUTTON_DESELECTALL, dlgLinks::OnDeselectallClick)
     EVT_BUTTON(wxID_OK, dlgLinks::OnOkClick)
+    EVT_CLOSE(dlgLinks::OnCloseWindow)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -242,6 +243,7 @@ bool dlgLinks::getRulesFromLine(wxString line, wxString* site, wxString* mode, w
 
 void dlgLinks::OnButtonUpdateClick(wxCommandEvent& WXUNUSED(event))
 {
+    if (m_updating) return;
     if (m_GridLinks->GetNumberRows() > 0) m_GridLinks->DeleteRows(0, m_GridLinks->GetNumberRows());
     GetLink();
 }
@@ -295,6 +297,7 @@ void dlgLinks::GetLink()
     if (!ChooseLinkRule(LinkRulesPath(), url, &rule)) return;
 
     EnableInputs(false);
+    m_updating = true;
     MainWindowHost* host = FindMainWindowHost();
     {
         LinksFetcher fetcher;
@@ -312,7 +315,17 @@ void dlgLinks::GetLink()
             GetTitlesFromWeb();
         }
     }
+    m_updating = false;
     EnableInputs(true);
+}
+
+void dlgLinks::OnCloseWindow(wxCloseEvent& event)
+{
+    if (m_updating && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
+    event.Skip();
 }
 
 void dlgLinks::GridUpdateVidTitle(wxString& text, wxString& site, wxString& mode, wxArrayString& patterns)

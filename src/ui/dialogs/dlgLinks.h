@@ -47,6 +47,8 @@ public:
     void OnSelectallClick(wxCommandEvent& event);
     void OnDeselectallClick(wxCommandEvent& event);
     void OnOkClick(wxCommandEvent& event);
+    // The close box waits while an update runs, as the disabled Cancel does.
+    void OnCloseWindow(wxCloseEvent& event);
 
     // A text dropped on the page field (DnDTextLinks): it replaces the field.
     bool AddDownloadEntryLinks(const wxString& text);
@@ -96,4 +98,6 @@ private:
     // disabled control loses it, and without a focus the dialog hears no
     // key (Escape, Return) until the user tabs into it again.
     wxWindow* m_focusBeforeWait = nullptr;
+    // An update is running: its login pauses serve the event loop.
+    bool m_updating = false;
 };

@@ -10,6 +10,7 @@
 #include <wx/utils.h>
 
 #include "core/CurlCommon.h"
+#include "core/MainWindowHost.h"
 #include "core/OnigRegex.h"
 #include "core/ShellQuote.h"
 #include "core/SyncExecute.h"
@@ -20,6 +21,14 @@
 namespace {
 
 constexpr int kLoginPauseMs = 250;
+
+// The pause between the login's requests, with the windows live: the main
+// window serves the event loop; without one the time is slept.
+void LoginPause()
+{
+    if (MainWindowHost* host = FindMainWindowHost()) host->ServeEventsUntil([] { return false; }, kLoginPauseMs);
+    else wxMilliSleep(kLoginPauseMs);
+}
 
 const char* const kYouTubeLoginPath = "/login?hl=en&gl=US&persist_gl=1&opt_out_ackd=1";
 const char* const kSignInFormPath = "/accounts/ServiceLogin?uilel=3&service=youtube&passive=true&hl=en_US&ltmpl=sso";
@@ -116,10 +125,10 @@ bool LinksFetcher::YouTubeLogin(const wxString& mail, const wxString& password)
     const wxString jar = Q(m_jar.GetValue());
 
     Run("-L " + Q("http://" + hosts.YouTube + kYouTubeLoginPath) + " -c " + jar + " -o /dev/null");
-    wxMilliSleep(kLoginPauseMs);
+    LoginPause();
 
     RunIntoPage(" -L " + Q("https://" + hosts.YouTubeAccounts + kSignInFormPath) + " -b " + jar + " -c " + jar);
-    wxMilliSleep(kLoginPauseMs);
+    LoginPause();
     wxString galx = OnigRegGetMatch("name=\"GALX\".*?value=\"(.*?)\"", ReadPage(), 1);
     RemovePage();
 
@@ -130,14 +139,14 @@ bool LinksFetcher::YouTubeLogin(const wxString& mail, const wxString& password)
     int status = PostForm(formText, "-L " + Q("https://" + hosts.YouTubeAccounts + kSignInPostPath) + " -b " + jar +
                                         " -c " + jar,
                           " -o " + Q(m_page.GetValue()));
-    wxMilliSleep(kLoginPauseMs);
+    LoginPause();
     wxString follow = OnigRegGetMatch("url=&#39;(.*?)&#39;", ReadPage(), 1);
     RemovePage();
 
     // The page names the next address: it is followed only when it is a web address.
     if (ExitedWithZero(status) && !follow.empty() && IsHttpUrl(follow)) {
         status = RunIntoPage(" -L " + Q(follow) + " -b " + jar + " -c " + jar);
-        wxMilliSleep(kLoginPauseMs);
+        LoginPause();
         RemovePage();
     }
     // Signed in: every run went well and the site gave a cookie it had not given before.
@@ -151,7 +160,7 @@ bool LinksFetcher::NicoLogin(const wxString& loginUrl, const wxString& mail, con
     RemovePage();
     int status = PostForm(formText, "-L " + Q(loginUrl) + " -c " + Q(m_jar.GetValue()),
                           " -o " + Q(m_page.GetValue()));
-    wxMilliSleep(kLoginPauseMs);
+    LoginPause();
     RemovePage();
     return ExitedWithZero(status) && !CookieLines(m_jar.GetValue()).empty();
 }

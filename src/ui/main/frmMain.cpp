@@ -417,8 +417,11 @@ void frmMain::OnCloseWindow(wxCloseEvent& event)
 {
     if (IsInNestedLoop() && event.CanVeto()) {
         // Destroying the window now would pull it from under the handler
-        // that runs the nested loop; close once that has returned.
+        // that runs the nested loop; close once that has returned. A download
+        // run waiting in there ends as Stop ends it, so it returns without a
+        // next step; the controls stay as they are until the window goes.
         event.Veto();
+        CancelDownloadRun();
         m_closePending = true;
         if (!m_closeRetry.IsRunning()) m_closeRetry.Start(kCloseRetryMs);
         return;

@@ -145,7 +145,8 @@ public:
 
     // Keeps the window from being destroyed while a nested event loop (a
     // search, a wait) runs inside one of its handlers: a close asked for
-    // meanwhile is carried out when the last guard ends.
+    // meanwhile cancels a download run (as Stop does) and is carried out
+    // once the last guard has ended.
     class NestedLoopGuard {
     public:
         explicit NestedLoopGuard(frmMain* window);
@@ -182,6 +183,9 @@ public:
     void OnButtonStartClick(wxCommandEvent& event);
     void OnButtonCancelClick(wxCommandEvent& event);
     void CancelProc();
+    // What Stop does to the run, without its status line and controls: the
+    // engines are cancelled and the run's late reports ignored.
+    void CancelDownloadRun();
     void DownloadSimple(wxString url);
     void OnCurlDownloadStart(wxCommandEvent& event);
     void OnCurlDownloadComplete(wxCommandEvent& event);

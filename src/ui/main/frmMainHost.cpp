@@ -13,6 +13,7 @@
 #include <wx/statusbr.h>
 
 #include "ui/dialogs/MessageBox.h"
+#include "ui/main/RunInputLock.h"
 #include "ui/main/SettingRecords.h"
 #include "ui/main/frmMain.h"
 
@@ -68,8 +69,10 @@ bool frmMain::ServeEventsUntil(const std::function<bool()>& done, int timeoutMs)
     constexpr int kSliceMs = 50;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
-    // Closing the window waits until this returns.
+    // Closing the window waits until this returns, and nothing that could
+    // start another run or change this one takes input meanwhile.
     NestedLoopGuard guard(this);
+    RunInputLock lock(GetMenuBar(), {m_NoteMain, m_ButtonAddLinksFromPage});
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     for (bool served = false;; served = true) {
         if (wxTheApp) wxTheApp->ProcessPendingEvents();

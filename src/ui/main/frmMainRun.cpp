@@ -392,12 +392,17 @@ void frmMain::OnButtonCancelClick(wxCommandEvent&) { CancelProc(); }
 
 void frmMain::CancelProc()
 {
-    m_Cancelled = 1;
-    m_Downloader->Cancel();
-    m_Converter->Cancel();
+    CancelDownloadRun();
     ShowStatus(_("The Downloader canceled."));
     EnableGUI(true);
     RemoveTempFiles();
+}
+
+void frmMain::CancelDownloadRun()
+{
+    m_Cancelled = 1;
+    if (m_Downloader) m_Downloader->Cancel();
+    if (m_Converter) m_Converter->Cancel();
 }
 
 // ---- The HD check ----

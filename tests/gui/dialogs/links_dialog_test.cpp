@@ -1,5 +1,6 @@
 // The links-from-page dialog: grid, marks, double click, OK, drops, and
 // updates against the fake site with real curl through the relay.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/dir.h>
+#include <wx/timer.h>
 
 #include "DialogTestKit.h"
 #include "FakeHost.h"
@@ -443,6 +445,43 @@ TEST_F(LinksDialog, RefusedYouTubeLoginIsReported)
     m_fake.host.youtubeMail.clear();
     Update(Page("www.yt.localhost", "/feed/subscriptions"));
     EXPECT_EQ(m_boxes, (std::vector<wxString>{"You need to enter youtube login info."}));
+}
+
+// The login's pauses serve the event loop through the main window's host:
+// the dialog answers meanwhile, while its Update Links stays disabled and its
+// close box waits for the update.
+TEST_F(LinksDialog, LoginPausesServeTheLoopWithTheUpdateLocked)
+{
+    StartSite();
+    UseShippedRules();
+    m_fake.host.youtubeMail = kMail;
+    m_fake.host.youtubePass = wxString::FromUTF8(kPassword);
+    m_dialog->Show();
+    bool updating = false;
+    int ticks = 0;
+    bool updateOffered = false;
+    bool closed = false;
+    wxTimer tick;
+    tick.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!updating) return;
+        ++ticks;
+        updateOffered = updateOffered || m_dialog->m_ButtonUpdate->IsEnabled();
+        closed = closed || m_dialog->Close();
+    });
+    tick.Start(10);
+    updating = true;
+    Update(Page("www.yt.localhost", "/feed/subscriptions"));
+    updating = false;
+    tick.Stop();
+
+    EXPECT_GT(ticks, 0);
+    EXPECT_FALSE(updateOffered);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(m_dialog->IsShown());
+    // Each of the four pauses of the login went through the host.
+    EXPECT_EQ(std::count(m_fake.host.serveTimeouts.begin(), m_fake.host.serveTimeouts.end(), 250), 4);
+    EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Y subA1 Subscribed one", "Y subB2 Subscribed two"}));
+    EXPECT_TRUE(m_dialog->m_ButtonUpdate->IsEnabled());
 }
 
 // A follow address that is not a web address is never handed to curl.
