@@ -4,6 +4,7 @@
 #include <wx/log.h>
 #include <wx/snglinst.h>
 
+#include "core/AssertToStderr.h"
 #include "core/Events.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/main/AppStartup.h"
@@ -67,6 +68,9 @@ int main(int argc, char** argv)
 {
     // Before the toolkit converts the command line.
     AppStartup::MakeCharacterTypeUtf8();
+    // A user never sees the toolkit's assertion box: the assertion goes to
+    // standard error and the program goes on.
+    wxSetAssertHandler(AssertToStderr);
     int status = wxEntry(argc, argv);
     return g_refusedStatus >= 0 ? g_refusedStatus : status;
 }

@@ -1,5 +1,6 @@
 #include "ui/main/SettingsLines.h"
 
+#include <map>
 #include <set>
 
 #include <wx/crt.h>
@@ -10,6 +11,32 @@
 #include "core/FileText.h"
 
 namespace {
+
+// Counts the warnings the toolkit logs while it lives; none is shown.
+class WarningCount : public wxLog {
+public:
+    WarningCount() : m_wasEnabled(wxLog::EnableLogging(true)), m_previous(wxLog::SetActiveTarget(this)) {}
+    ~WarningCount() override
+    {
+        wxLog::SetActiveTarget(m_previous);
+        wxLog::EnableLogging(m_wasEnabled);
+    }
+    WarningCount(const WarningCount&) = delete;
+    WarningCount& operator=(const WarningCount&) = delete;
+
+    size_t Count() const { return m_count; }
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString&, const wxLogRecordInfo&) override
+    {
+        if (level <= wxLOG_Warning) ++m_count;
+    }
+
+private:
+    bool m_wasEnabled;
+    wxLog* m_previous;
+    size_t m_count = 0;
+};
 
 // A name as the reader takes it: up to a NUL, backslashes escape the next
 // character.
@@ -25,64 +52,174 @@ wxString Unescaped(const wxString& raw)
 
 // What a line is to the reader. Lines end at a NUL for it.
 struct Line {
-    enum Kind { Other, Header, Entry } kind = Other;
-    wxString name;  // the group of a header, the key of an entry
+    enum Kind {
+        Blank,       // empty or a comment
+        Header,      // "[name]"
+        OpenHeader,  // "[name" without its "]"
+        Entry,       // "name=value"
+        NoEquals,    // anything else
+    } kind = Blank;
+    wxString name;     // the group of a header, the key of an entry
+    size_t close = 0;  // a header's "]"
+    size_t value = 0;  // where an entry's value starts
 };
 
 Line Classify(const wxString& text)
 {
     Line line;
-    const wxChar* p = text.wc_str();
+    const wxChar* start = text.wc_str();
+    const wxChar* p = start;
     while (wxIsspace(*p)) ++p;
     if (*p == '\0' || *p == ';' || *p == '#') return line;
     if (*p == '[') {
         const wxChar* end = p + 1;
         for (; *end && *end != ']'; ++end)
             if (*end == '\\' && !*++end) break;
-        if (*end != ']') return line;  // the reader reports it and skips it
+        if (*end != ']') {
+            line.kind = Line::OpenHeader;
+            return line;
+        }
         line.kind = Line::Header;
         line.name = Unescaped(wxString(p + 1, end - p - 1));
+        line.close = end - start;
         return line;
     }
     const wxChar* end = p;
     for (; *end && *end != '='; ++end)
         if (*end == '\\' && !*++end) break;
-    const wxChar* after = end;
-    while (wxIsspace(*after)) ++after;
-    if (*after != '=') return line;  // the reader reports it and skips it
+    if (*end != '=') {
+        line.kind = Line::NoEquals;
+        return line;
+    }
     line.kind = Line::Entry;
     line.name = Unescaped(wxString(p, end - p).Trim());
+    const wxChar* value = end + 1;
+    while (wxIsspace(*value)) ++value;
+    line.value = value - start;
     return line;
 }
+
+// Where the text after a header's "]" starts that the reader would warn
+// about (it takes only blanks and a comment there); npos when there is none.
+size_t HeaderTail(const wxString& text, size_t close)
+{
+    const wxChar* start = text.wc_str();
+    const wxChar* p = start + close + 1;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '\0' || *p == ';' || *p == '#') return wxString::npos;
+    return p - start;
+}
+
+// What the reader's unquoting would warn about in a value: a '"' before the
+// end of a quoted value, or a backslash that ends the value. [from, to) is
+// what to drop to make it sound.
+struct ValueFault {
+    enum Kind { None, TextAfterQuote, BlanksAfterQuote, TrailingBackslash } kind = None;
+    size_t from = 0;
+    size_t to = 0;
+};
+
+ValueFault CheckValue(const wxString& text, size_t value)
+{
+    const wxChar* start = text.wc_str();
+    const wxChar* p = start + value;
+    const bool quoted = *p == '"';
+    if (quoted) ++p;
+    for (; *p; ++p) {
+        if (*p == '\\') {
+            if (!p[1]) return {ValueFault::TrailingBackslash, size_t(p - start), size_t(p - start) + 1};
+            ++p;
+        } else if (*p == '"' && quoted && p[1]) {
+            const wxChar* rest = p + 1;
+            const wxChar* end = rest;
+            while (wxIsspace(*end)) ++end;
+            if (*end) return {ValueFault::TextAfterQuote};
+            return {ValueFault::BlanksAfterQuote, size_t(rest - start), size_t(end - start)};
+        }
+    }
+    return {};
+}
+
+// Reads the lines in order, keeping what the reader has seen so far.
+class Sections {
+public:
+    Sections() : m_paths(m_empty) {}
+
+    // The line in a form the reader takes; false when it had to change it.
+    bool MakeReadable(wxString& text)
+    {
+        const Line line = Classify(text);
+        switch (line.kind) {
+        case Line::Blank:
+            return true;
+        case Line::OpenHeader:
+            m_skipping = true;
+            return Comment(text);
+        case Line::NoEquals:
+            return Comment(text);
+        case Line::Header:
+            return TakeHeader(line, text);
+        case Line::Entry:
+            return TakeEntry(line, text);
+        }
+        return true;
+    }
+
+private:
+    static bool Comment(wxString& text)
+    {
+        text.insert(0, ';');
+        return false;
+    }
+
+    bool TakeHeader(const Line& line, wxString& text)
+    {
+        // The reader's own path rules ("a/../b", "./a", letter case) decide
+        // which headers name the same group; it warns of a ".." above the
+        // root.
+        const size_t warned = m_warnings.Count();
+        m_paths.SetPath("/" + line.name);
+        m_group = m_paths.GetPath().Lower();
+        const bool named = !m_group.empty() && !m_groups.insert(m_group).second;
+        m_skipping = named || m_warnings.Count() > warned;
+        if (m_skipping) return Comment(text);
+        const size_t tail = HeaderTail(text, line.close);
+        if (tail == wxString::npos) return true;
+        text.insert(tail, ';');
+        return false;
+    }
+
+    bool TakeEntry(const Line& line, wxString& text)
+    {
+        // A locked name would be read, but the program's own write of that
+        // key at exit would be refused with a warning.
+        if (m_skipping || line.name.empty() || line.name[0] == wxCONFIG_IMMUTABLE_PREFIX) return Comment(text);
+        const ValueFault fault = CheckValue(text, line.value);
+        if (fault.kind == ValueFault::TextAfterQuote) return Comment(text);
+        if (!m_keys[m_group].insert(line.name.Lower()).second) return Comment(text);
+        if (fault.kind == ValueFault::None) return true;
+        text.erase(fault.from, fault.to - fault.from);
+        return false;
+    }
+
+    WarningCount m_warnings;
+    wxStringInputStream m_empty{wxString()};
+    wxFileConfig m_paths;
+    std::set<wxString> m_groups;                     // named by a header, lower case
+    std::map<wxString, std::set<wxString>> m_keys;  // by group, lower case
+    wxString m_group;                                // the current one
+    bool m_skipping = false;                         // the section is commented out
+};
 
 }  // namespace
 
 wxString ReadableSettingsText(const wxString& text, size_t* unreadable)
 {
-    // The reader's own path rules ("a/../b", "./a", letter case) decide which
-    // headers name the same group.
-    wxLogNull quiet;  // the reader itself reports what it cannot take
-    wxStringInputStream empty(wxString{});
-    wxFileConfig paths(empty);
-    std::set<wxString> named;
-    bool skipping = false;
+    Sections sections;
     wxString out;
     out.reserve(text.length() + 16);
-    for (const wxString& line : SplitLines(text)) {
-        const Line what = Classify(line);
-        bool comment = false;
-        if (what.kind == Line::Header) {
-            paths.SetPath("/" + what.name);
-            const wxString group = paths.GetPath().Lower();
-            skipping = !group.empty() && !named.insert(group).second;
-            comment = skipping;
-        } else if (what.kind == Line::Entry) {
-            comment = skipping || what.name.empty();
-        }
-        if (comment) {
-            out += ';';
-            ++*unreadable;
-        }
+    for (wxString line : SplitLines(text)) {
+        if (!sections.MakeReadable(line)) ++*unreadable;
         out += line;
         out += '\n';
     }

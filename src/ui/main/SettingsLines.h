@@ -3,10 +3,21 @@
 
 #include <wx/string.h>
 
-// The lines of a settings file as the toolkit's INI reader can take them.
-// Two kinds of line make that reader fail an assertion: an entry whose name
-// is empty ("=value") and a group header that names a group a second time
-// ("[param]" twice). Such a line, and the lines of such a second group up to
-// the next header, become comments: they are kept in the file as they were
-// (behind ";") but not read. unreadable counts them.
+// The lines of a settings file in forms the toolkit's INI reader takes
+// without a warning or a failed assertion. What it would complain about:
+//  - a header without "]", or one that names a group a second time (letter
+//    case and "." / ".." count as the reader counts them) or climbs above
+//    the root ("[..]"): the header and the lines of its section up to the
+//    next header become comments;
+//  - text after a header's "]": kept behind ";" on the same line;
+//  - a line that is neither a header nor "name=value", an entry with an
+//    empty name, a locked one ("!name", which the program could not write
+//    back), or a name its group already has: the line becomes a comment, so
+//    the first value stays;
+//  - a quoted value with text after its closing quote: a comment, since
+//    which part the user meant is a guess; blanks there are dropped;
+//  - a value that ends in a lone backslash: the backslash is dropped, as
+//    the reader drops it.
+// A comment keeps the line as it was, behind ";". unreadable counts every
+// line that was changed.
 wxString ReadableSettingsText(const wxString& text, size_t* unreadable);

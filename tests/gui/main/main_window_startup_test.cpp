@@ -274,10 +274,13 @@ void WriteDamagedFiles(const std::string& settingsPath)
     testsupport::WriteFile("data/search-utf8.csv",
                            "niconico\n\"sm1\",\"t\xFF\",\"67768036191676800\",\"1\",\"2\",\"\",\"0\",\"1\"\n"
                            "\"sm2\",\"ok\",\"1242086400\",\"1\",\"2\",\"\",\"0\",\"1\"\n");
-    // Not UTF-8, an entry without a name and the group named twice: the
-    // toolkit's reader fails an assertion on the last two.
+    // Not UTF-8, an entry without a name, the group named twice, a quoted
+    // value with text after it and stray bytes after an empty quoted value:
+    // the toolkit's reader fails an assertion on all but the first.
     testsupport::WriteFile(settingsPath, "[param]\nDownloadMode=2\nSourceURL=http://a\xFF\nVersion=1_3_3\n=x\n"
-                                         "[param]\nDownloadMode=0\n");
+                                         "DestFolder=\"/home/me/Videos\" b\n"
+                                         "[param]\nDownloadMode=0\n"
+                                         "[other]\nc=\"\"\xD2");
 }
 
 TEST_F(MainWindowStartup, DamagedFilesStartWithoutAssertionOrBox)

@@ -1,12 +1,17 @@
-// Settings files the toolkit's INI reader would fail an assertion on: lines
-// it cannot take become comments, are counted, and stay in the file.
+// Settings files the toolkit's INI reader would warn or fail an assertion
+// on: each such line becomes a form the reader takes without a word (a
+// comment, or the line mended where the value stays plain), is counted, and
+// stays in the file.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <wx/fileconf.h>
+#include <wx/log.h>
 
 #include "TestSupport.h"
+#include "core/FileText.h"
 #include "core/FileTextConv.h"
 #include "ui/main/SettingsLines.h"
 
@@ -29,9 +34,54 @@ const Case kCases[] = {
     {"an escaped name is not empty", "[param]\n\\==v\n", "[param]\n\\==v\n", 0},
     {"an escape before a blank alone is", "[param]\n\\ =v\n", "[param]\n;\\ =v\n", 1},
     {"the root group may come again", "[]\nk=1\n[/]\nk2=2\n", "[]\nk=1\n[/]\nk2=2\n", 0},
-    {"lines the reader skips itself stay", "[param\nno equals\n[param]\nA=1\n",
-     "[param\nno equals\n[param]\nA=1\n", 0},
-    {"a NUL ends a line for the reader", std::string("[a\0]\n[a]\n=\0x\n", 13), std::string("[a\0]\n[a]\n;=\0x\n", 14), 1},
+    {"a header without its bracket: its section", "[param\nA=1\n[param]\nA=2\n", ";[param\n;A=1\n[param]\nA=2\n",
+     2},
+    {"a line that is no entry", "[param]\nno equals\nA=1\n", "[param]\n;no equals\nA=1\n", 1},
+    {"a NUL ends a line for the reader", std::string("[a\0]\n[a]\n=\0x\n", 13),
+     std::string(";[a\0]\n[a]\n;=\0x\n", 15), 2},
+    // What the reader's unquoting warns of: a quote before the end of a
+    // quoted value, a backslash at the end.
+    {"a quoted value with text after it", "[param]\nDestFolder=\"/home/me/Videos\" b\nA=1\n",
+     "[param]\n;DestFolder=\"/home/me/Videos\" b\nA=1\n", 1},
+    {"stray bytes after an empty quoted value", "c=\"\"\xD2\n", ";c=\"\"\xEF\xBF\xBD\n", 2},
+    {"quotes in the middle", "a=\"x\"y\"\nb=\"\" \"\"\n", ";a=\"x\"y\"\n;b=\"\" \"\"\n", 2},
+    {"blanks after the closing quote", "a=\"x y\"  \t\n", "a=\"x y\"\n", 1},
+    {"a backslash at the end", "a=abc\\\nb=\"q\\\n", "a=abc\nb=\"q\n", 2},
+    {"quotes and escapes the reader takes", "a=\\\"x\"y\nb=x\"y\"\nc=\"q\\\"r\"\nd=\"\"\ne=\"\nf=a\\\\\n",
+     "a=\\\"x\"y\nb=x\"y\"\nc=\"q\\\"r\"\nd=\"\"\ne=\"\nf=a\\\\\n", 0},
+    // What the header rules warn of.
+    {"text after a header", "[param] x\nA=1\n[b]\t; note\n", "[param] ;x\nA=1\n[b]\t; note\n", 1},
+    {"a header above the root", "[..]\nk=1\n[a/../..]\n[a]\nk=2\n", ";[..]\n;k=1\n;[a/../..]\n[a]\nk=2\n", 3},
+    // What the entry rules warn of, or the program's own write at exit would.
+    {"a name the group already has", "A=1\na=2\n[g]\nA=3\n[]\nA=4\n", "A=1\n;a=2\n[g]\nA=3\n[]\n;A=4\n", 2},
+    {"a locked name", "!A=1\n\\!B=2\n!=3\n", ";!A=1\n;\\!B=2\n;!=3\n", 3},
+};
+
+// The text as the program reads the file: bytes decoded, then the lines.
+std::string Readable(const std::string& bytes, size_t* unreadable)
+{
+    const wxString readable = ReadableSettingsText(DecodeFileText(bytes, unreadable), unreadable);
+    return EncodeUtf8(readable);
+}
+
+// Records what the toolkit logs as a warning or an error.
+class LoggedProblems : public wxLog {
+public:
+    LoggedProblems() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~LoggedProblems() override { wxLog::SetActiveTarget(m_previous); }
+    LoggedProblems(const LoggedProblems&) = delete;
+    LoggedProblems& operator=(const LoggedProblems&) = delete;
+
+    std::vector<wxString> messages;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) override
+    {
+        if (level <= wxLOG_Warning) messages.push_back(message);
+    }
+
+private:
+    wxLog* m_previous;
 };
 
 TEST(SettingsLines, LinesTheReaderCannotTakeBecomeComments)
@@ -39,15 +89,19 @@ TEST(SettingsLines, LinesTheReaderCannotTakeBecomeComments)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         size_t unreadable = 0;
-        const wxString text(c.text.data(), wxConvUTF8, c.text.size());
-        const wxString readable = ReadableSettingsText(text, &unreadable);
-        EXPECT_EQ(std::string(readable.utf8_str().data(), readable.utf8_str().length()), c.readable);
+        EXPECT_EQ(Readable(c.text, &unreadable), c.readable);
         EXPECT_EQ(unreadable, c.unreadable);
+        // What it gives is taken as it is: the file written back at exit
+        // reads the same.
+        size_t again = 0;
+        EXPECT_EQ(Readable(c.readable, &again), c.readable);
+        EXPECT_EQ(again, 0u);
     }
 }
 
 // Through the toolkit's reader: no assertion (the test program fails on
-// one), what is readable is read, and the file keeps every line.
+// one), no warning, what is readable is read, and the file keeps every line
+// and reads back as it was written.
 TEST(SettingsLines, TheReaderTakesThemWithoutAssertion)
 {
     testsupport::ScopedRunDir run;
@@ -56,11 +110,18 @@ TEST(SettingsLines, TheReaderTakesThemWithoutAssertion)
         SCOPED_TRACE(c.name);
         testsupport::WriteFile(path, c.text);
         size_t unreadable = 0;
+        LoggedProblems logged;
         {
             wxFileConfig config(wxEmptyString, wxEmptyString, wxString::FromUTF8(path), wxEmptyString,
                                 wxCONFIG_USE_LOCAL_FILE, FileTextConv(&unreadable, ReadableSettingsText));
             config.Write("param/Written", "yes");
         }
+        {
+            wxFileConfig again(wxEmptyString, wxEmptyString, wxString::FromUTF8(path), wxEmptyString,
+                               wxCONFIG_USE_LOCAL_FILE, FileTextConv(nullptr, ReadableSettingsText));
+            EXPECT_TRUE(again.HasEntry("param/Written"));
+        }
+        for (const wxString& message : logged.messages) ADD_FAILURE() << message;
         EXPECT_EQ(unreadable, c.unreadable);
         const std::string written = testsupport::ReadFile(path);
         EXPECT_NE(written.find("Written=yes"), std::string::npos);
@@ -80,6 +141,51 @@ TEST(SettingsLines, TheReaderTakesThemWithoutAssertion)
     EXPECT_TRUE(config.Read("param/A", &value));
     EXPECT_EQ(value, "1");
     EXPECT_FALSE(config.HasEntry("param/B"));
+}
+
+// Sound lines, and lines mended in place, keep the values the user wrote.
+TEST(SettingsLines, ValuesStay)
+{
+    struct Value {
+        const char* key;
+        const char* value;
+    };
+    const std::string text =
+        "Top=1\n"
+        "[param] x\n"
+        "DestFolder=/home/me/Videos\n"
+        "Quoted=\"  two  \"   \n"
+        "Escapes=a\\tb\\\\c\\\"d\n"
+        "Ending=abc\\\n"
+        "Spaced = v w \n"
+        "Bad=\"x\" y\n"
+        "Bad=again\n"
+        "[Other]\n"
+        "Mail=me@example.com\n";
+    const Value values[] = {
+        {"Top", "1"},
+        {"param/DestFolder", "/home/me/Videos"},
+        {"param/Quoted", "  two  "},
+        {"param/Escapes", "a\tb\\c\"d"},
+        {"param/Ending", "abc"},
+        {"param/Spaced", "v w "},
+        {"other/Mail", "me@example.com"},
+        // A value that would be a guess is not read; a later line of its
+        // name is.
+        {"param/Bad", "again"},
+    };
+    testsupport::ScopedRunDir run;
+    const std::string path = run.File("settings.ini");
+    testsupport::WriteFile(path, text);
+    wxFileConfig config(wxEmptyString, wxEmptyString, wxString::FromUTF8(path), wxEmptyString, wxCONFIG_USE_LOCAL_FILE,
+                        FileTextConv(nullptr, ReadableSettingsText));
+    config.SetExpandEnvVars(false);
+    for (const Value& v : values) {
+        SCOPED_TRACE(v.key);
+        wxString value;
+        EXPECT_TRUE(config.Read(v.key, &value));
+        EXPECT_EQ(value, wxString::FromUTF8(v.value));
+    }
 }
 
 }  // namespace
