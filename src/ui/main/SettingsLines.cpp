@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 #include <wx/crt.h>
 #include <wx/fileconf.h>
@@ -145,8 +146,9 @@ class Sections {
 public:
     Sections() : m_paths(m_empty) {}
 
-    // The line in a form the reader takes; false when it had to change it.
-    bool MakeReadable(wxString& text)
+    // Line number index in a form the reader takes; false when it had to
+    // change it.
+    bool MakeReadable(wxString& text, size_t index)
     {
         const Line line = Classify(text);
         switch (line.kind) {
@@ -160,10 +162,14 @@ public:
         case Line::Header:
             return TakeHeader(line, text);
         case Line::Entry:
-            return TakeEntry(line, text);
+            return TakeEntry(line, text, index);
         }
         return true;
     }
+
+    // The entries that a later line of the same name in the same group
+    // replaces: the reader takes the last value, with a warning.
+    const std::vector<size_t>& Superseded() const { return m_superseded; }
 
 private:
     static bool Comment(wxString& text)
@@ -189,14 +195,18 @@ private:
         return false;
     }
 
-    bool TakeEntry(const Line& line, wxString& text)
+    bool TakeEntry(const Line& line, wxString& text, size_t index)
     {
         // A locked name would be read, but the program's own write of that
         // key at exit would be refused with a warning.
         if (m_skipping || line.name.empty() || line.name[0] == wxCONFIG_IMMUTABLE_PREFIX) return Comment(text);
         const ValueFault fault = CheckValue(text, line.value);
         if (fault.kind == ValueFault::TextAfterQuote) return Comment(text);
-        if (!m_keys[m_group].insert(line.name.Lower()).second) return Comment(text);
+        const auto [known, added] = m_keys[m_group].emplace(line.name.Lower(), index);
+        if (!added) {
+            m_superseded.push_back(known->second);
+            known->second = index;
+        }
         if (fault.kind == ValueFault::None) return true;
         text.erase(fault.from, fault.to - fault.from);
         return false;
@@ -206,7 +216,8 @@ private:
     wxStringInputStream m_empty{wxString()};
     wxFileConfig m_paths;
     std::set<wxString> m_groups;                     // named by a header, lower case
-    std::map<wxString, std::set<wxString>> m_keys;  // by group, lower case
+    std::map<wxString, std::map<wxString, size_t>> m_keys;  // line of each name, by group, lower case
+    std::vector<size_t> m_superseded;
     wxString m_group;                                // the current one
     bool m_skipping = false;                         // the section is commented out
 };
@@ -216,11 +227,18 @@ private:
 wxString ReadableSettingsText(const wxString& text, size_t* unreadable)
 {
     Sections sections;
+    wxArrayString lines = SplitLines(text);
+    std::vector<bool> changed(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) changed[i] = !sections.MakeReadable(lines[i], i);
+    for (size_t i : sections.Superseded()) {
+        lines[i].insert(0, ';');
+        changed[i] = true;
+    }
     wxString out;
     out.reserve(text.length() + 16);
-    for (wxString line : SplitLines(text)) {
-        if (!sections.MakeReadable(line)) ++*unreadable;
-        out += line;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (changed[i]) ++*unreadable;
+        out += lines[i];
         out += '\n';
     }
     return out;

@@ -11,9 +11,10 @@
 //    next header become comments;
 //  - text after a header's "]": kept behind ";" on the same line;
 //  - a line that is neither a header nor "name=value", an entry with an
-//    empty name, a locked one ("!name", which the program could not write
-//    back), or a name its group already has: the line becomes a comment, so
-//    the first value stays;
+//    empty name or a locked one ("!name", which the program could not write
+//    back): the line becomes a comment;
+//  - a name its group has again: the earlier lines become comments, so the
+//    last value stays, as the reader would take it;
 //  - a quoted value with text after its closing quote: a comment, since
 //    which part the user meant is a guess; blanks there are dropped;
 //  - a value that ends in a lone backslash: the backslash is dropped, as

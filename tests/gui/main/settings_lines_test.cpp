@@ -53,7 +53,8 @@ const Case kCases[] = {
     {"text after a header", "[param] x\nA=1\n[b]\t; note\n", "[param] ;x\nA=1\n[b]\t; note\n", 1},
     {"a header above the root", "[..]\nk=1\n[a/../..]\n[a]\nk=2\n", ";[..]\n;k=1\n;[a/../..]\n[a]\nk=2\n", 3},
     // What the entry rules warn of, or the program's own write at exit would.
-    {"a name the group already has", "A=1\na=2\n[g]\nA=3\n[]\nA=4\n", "A=1\n;a=2\n[g]\nA=3\n[]\n;A=4\n", 2},
+    {"a name the group already has: the last value stays", "A=1\na=2\n[g]\nA=3\n[]\nA=4\n",
+     ";A=1\n;a=2\n[g]\nA=3\n[]\nA=4\n", 2},
     {"a locked name", "!A=1\n\\!B=2\n!=3\n", ";!A=1\n;\\!B=2\n;!=3\n", 3},
 };
 
