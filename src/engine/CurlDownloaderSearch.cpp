@@ -15,6 +15,7 @@
 #include "core/SyncExecute.h"
 #include "core/TempFile.h"
 #include "core/Utf8Text.h"
+#include "core/WaitStatus.h"
 #include "engine/CurlDownloader.h"
 #include "engine/CurlHelpers.h"
 #include "engine/SearchKeywords.h"
@@ -123,29 +124,45 @@ void RemoveIfPresent(const wxString& path)
     if (wxFileExists(path)) wxRemoveFile(path);
 }
 
-// Fetches an http(s) address into path; true when curl ended well. The
-// fetch serves the event loop where this platform allows it, and a cancel
-// meanwhile ends it at once.
-bool FetchPage(const wxString& url, const wxString& path, const wxString& extraOptions, const int& cancelFlag)
+// Fetches an http(s) address into path; curl's exit code, 0 when it ended
+// well (-1 when no child could be made). An HTTP error answer fails the
+// fetch: an error page is no result page. An address that is not http(s)
+// is never asked and gives no page. The fetch serves the event loop where
+// this platform allows it, and a cancel meanwhile ends it at once.
+int FetchPage(const wxString& url, const wxString& path, const wxString& extraOptions, const int& cancelFlag)
 {
     RemoveIfPresent(path);
-    if (!IsHttpUrl(url)) return false;
-    const wxString command = SyncCurl() + " -o " + Quoted(path) + extraOptions + " " + Quoted(url);
+    if (!IsHttpUrl(url)) return 0;
+    const wxString command = SyncCurl() + " --fail -o " + Quoted(path) + extraOptions + " " + Quoted(url);
     wxString out, err;
-    const int status = Capabilities::SearchFetchServesEventLoop
-                           ? ProcLauncherBase::SyncExecuteWX(command, &out, &err, &cancelFlag)
-                           : SyncExecute(command, &out, &err);
-    return status == 0;
+    // The toolkit's run gives the exit code, the plain run the wait status.
+    return Capabilities::SearchFetchServesEventLoop
+               ? ProcLauncherBase::SyncExecuteWX(command, &out, &err, &cancelFlag)
+               : ExitCodeOf(SyncExecute(command, &out, &err));
 }
 
-// The page as text; empty when the fetch failed. The file is removed.
-wxString FetchPageText(const wxString& url, const wxString& path, const int& cancelFlag,
-                       const wxString& extraOptions = wxString())
+struct FetchedPage {
+    int curlCode = 0;  // 0 when the page came
+    wxString text;     // empty when it did not
+};
+
+// The page as text with curl's exit code. The file is removed.
+FetchedPage FetchPageText(const wxString& url, const wxString& path, const int& cancelFlag,
+                          const wxString& extraOptions = wxString())
 {
-    wxString text;
-    if (FetchPage(url, path, extraOptions, cancelFlag)) GetUTF8Text(path, &text);
+    FetchedPage page;
+    page.curlCode = FetchPage(url, path, extraOptions, cancelFlag);
+    if (page.curlCode == 0) GetUTF8Text(path, &page.text);
     RemoveIfPresent(path);
-    return text;
+    return page;
+}
+
+// The keyword a search names when its login fails: the first it searches.
+wxString FirstSearchedKeyword(const wxArrayString& words)
+{
+    for (const wxString& word : words)
+        if (!IsBlankSearchText(word)) return word;
+    return wxString();
 }
 
 // Hands the entries to the store. An entry without an id is dropped; one
@@ -171,18 +188,22 @@ int Cancelled(VideoDB& store)
 }
 
 // Logs in with the form in a private file; the jar then holds the
-// session. True when curl ended well and the jar holds a cookie.
-bool NicoSearchLogin(const wxString& loginUrl, const wxString& mail, const wxString& password, const TempFile& jar)
+// session. True when curl ended well and the jar holds a cookie; when curl
+// did not end well, *curlCode is its exit code (-1 when no child could be
+// made), else 0.
+bool NicoSearchLogin(const wxString& loginUrl, const wxString& mail, const wxString& password, const TempFile& jar,
+                     int* curlCode)
 {
+    *curlCode = 0;
     if (!IsHttpUrl(loginUrl)) return false;
     TempFile form("txt");
     if (!form.CreatePrivate(FormText({{"mail", mail}, {"password", password}}))) return false;
     const wxString command = SyncCurl() + " " + Quoted(loginUrl) + " -c " + Quoted(jar.GetValue()) + " -d @" +
                              Quoted(form.GetValue());
     wxString out, err;
-    const int status = SyncExecute(command, &out, &err);
+    *curlCode = ExitCodeOf(SyncExecute(command, &out, &err));
     RemoveIfPresent(form.GetValue());
-    return status == 0 && JarHasCookie(jar.GetValue());
+    return *curlCode == 0 && JarHasCookie(jar.GetValue());
 }
 
 }  // namespace
@@ -192,22 +213,26 @@ int CurlDownloader::get_nicovideo_video_list(const wxArrayString* keywords, Vide
 {
     SearchRun run;
     if (!run.Started() || !store) return 0;
+    m_searchFailure.clear();
     const Rules rules(m_serverParam);
     TempFile jar("txt");
     TempFile page("txt");
     store->DeleteAllData();
+    const wxArrayString words = UsableKeywords(keywords);
 
-    // The login is a request to the site too.
+    // The login is a request to the site too. A site that could not be
+    // reached is no fault of the login setting.
     RequestPacer pacer(kNicoRequestInterval);
-    const bool loggedIn = NicoSearchLogin(rules->NicoLoginPattern, mail, password, jar);
+    int loginCode = 0;
+    const bool loggedIn = NicoSearchLogin(rules->NicoLoginPattern, mail, password, jar, &loginCode);
     pacer.Ended();
+    if (loginCode != 0) return SearchFailed(FirstSearchedKeyword(words), loginCode);
     if (!loggedIn) {
         ShowExclamation(_("NicoNico-Douga Login faled. Please check login setting."));
         return 0;
     }
 
     const int pages = SearchPageCount(rules->Search_Max_Page_Nico);
-    const wxArrayString words = UsableKeywords(keywords);
     const wxString jarOption = " -b " + Quoted(jar.GetValue());
     for (size_t k = 0; k < words.GetCount(); ++k) {
         if (IsBlankSearchText(words[k])) continue;
@@ -218,11 +243,12 @@ int CurlDownloader::get_nicovideo_video_list(const wxArrayString* keywords, Vide
             // window live.
             PauseServingEvents(m_cancelFlag, pacer.MsUntilNext());
             if (m_cancelFlag) return Cancelled(*store);
-            const wxString text = FetchPageText(NicoSearchUrl(rules->NicoSearchPattern, words[k], p),
-                                                page.GetValue(), m_cancelFlag, jarOption);
+            const FetchedPage fetched = FetchPageText(NicoSearchUrl(rules->NicoSearchPattern, words[k], p),
+                                                      page.GetValue(), m_cancelFlag, jarOption);
             pacer.Ended();
             if (m_cancelFlag) return Cancelled(*store);
-            NicoResultPage result = ReadNicoResultPage(text, *rules, KeywordMaskBit(k));
+            if (fetched.curlCode != 0) return SearchFailed(words[k], fetched.curlCode);
+            NicoResultPage result = ReadNicoResultPage(fetched.text, *rules, KeywordMaskBit(k));
             if (result.idCount == 0) break;
             if (!result.listsAgree) {
                 ShowExclamation(_("Download rule may have changed. Please get Update Information."));
@@ -240,6 +266,7 @@ int CurlDownloader::get_youtube_video_list(const wxArrayString* keywords, VideoD
 {
     SearchRun run;
     if (!run.Started() || !store) return 0;
+    m_searchFailure.clear();
     const Rules rules(m_serverParam);
     store->DeleteAllData();
 
@@ -253,12 +280,21 @@ int CurlDownloader::get_youtube_video_list(const wxArrayString* keywords, VideoD
             TempFile feed("xml");
             PauseServingEvents(m_cancelFlag, 0);
             if (m_cancelFlag) return Cancelled(*store);
-            const wxString text = FetchPageText(YouTubeFeedUrl(dataHost, words[k], p), feed.GetValue(), m_cancelFlag);
+            const FetchedPage fetched =
+                FetchPageText(YouTubeFeedUrl(dataHost, words[k], p), feed.GetValue(), m_cancelFlag);
             if (m_cancelFlag) return Cancelled(*store);
-            YouTubeFeedPage result = ReadYouTubeFeed(text, dataHost, KeywordMaskBit(k));
+            if (fetched.curlCode != 0) return SearchFailed(words[k], fetched.curlCode);
+            YouTubeFeedPage result = ReadYouTubeFeed(fetched.text, dataHost, KeywordMaskBit(k));
             if (!StoreEntries(result.entries, *store, m_cancelFlag)) return Cancelled(*store);
             if (result.entryCount < static_cast<size_t>(kYouTubeFeedPageSize)) break;
         }
     }
     return store->GetHashMapCounts();
+}
+
+int CurlDownloader::SearchFailed(const wxString& keyword, int curlCode)
+{
+    m_searchFailure =
+        wxString::Format(_("Search for \"%s\" failed: connection failed (curl error %d)."), keyword, curlCode);
+    return 0;
 }

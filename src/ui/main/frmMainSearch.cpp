@@ -147,6 +147,9 @@ void frmMain::OnButtonStartSearchClick(wxCommandEvent& event)
     const wxArrayString keywords = SplitSearchKeywords(text, split);
     // A search takes at most 32 keywords; the engine says so when it drops some.
     m_KeywordCount = static_cast<int>(std::min<size_t>(keywords.GetCount(), kMaxSearchKeywords));
+    // A failure the previous search left on the status line no longer stands.
+    const wxString previousFailure = m_SearchDownloader->GetSearchFailure();
+    if (!previousFailure.empty() && m_StatusBar->GetStatusText(0) == previousFailure) ShowStatus(wxString());
 
     {
         SearchRunning running;
@@ -165,6 +168,9 @@ void frmMain::OnButtonStartSearchClick(wxCommandEvent& event)
 
     ViewSearchDataGrid();
     AutoSelectDownloads();
+    // Last, so that nothing the search's end shows covers it.
+    const wxString failure = m_SearchDownloader->GetSearchFailure();
+    if (!failure.empty()) ShowStatus(failure);
 }
 
 void frmMain::OnComboboxSearchWordsSelected(wxCommandEvent& event)

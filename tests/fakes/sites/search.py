@@ -25,6 +25,8 @@ Keywords (the same on both sites unless noted):
   noid       YouTube: 3 entries, the second without an id
   fields     one result with every field set (see FIELDS)
   slow       like red, each page answered after 1.5 s
+  broken     every result page answers HTTP 500
+  halfway    a full first page (YouTube 50, Nico 30 ids), then HTTP 500
   \u3042 (a) 4 results
   any other  no results
 """
@@ -68,7 +70,18 @@ def result_ids(keyword):
         return [900]
     if keyword == "\u3042":
         return list(range(300, 304))
+    if keyword == "halfway":
+        return list(range(400, 467))
     return []
+
+
+def server_error(keyword, page):
+    """Whether the result page (counted from 1) answers HTTP 500."""
+    return keyword == "broken" or (keyword == "halfway" and page >= 2)
+
+
+def server_error_page():
+    return Response(500, "<html><body>Internal Server Error</body></html>\n")
 
 
 def thumb_url(req, name):
@@ -81,6 +94,7 @@ NICO_PAGES = {
     "thirty": [30, 30, 20, 30],
     "grow": [30, 40],
     "mismatch": [30, 30],
+    "halfway": [30, 30],
 }
 
 
@@ -122,6 +136,8 @@ def nico_search(req):
         page = 1
     if keyword == "slow":
         time.sleep(1.5)
+    if server_error(keyword, page):
+        return server_error_page()
     numbers = nico_page_numbers(keyword, page)
     body = ["<html><head><title>search</title></head><body>\n"]
     for i, number in enumerate(numbers):
@@ -179,6 +195,8 @@ def yt_search(req):
         return Response(400, "Bad request", "text/plain")
     if keyword == "slow":
         time.sleep(1.5)
+    if count > 0 and server_error(keyword, 1 + (start - 1) // count):
+        return server_error_page()
     body = ["<?xml version='1.0' encoding='UTF-8'?>\n"
             "<feed xmlns='http://www.w3.org/2005/Atom' xmlns:media='http://search.yahoo.com/mrss/' "
             "xmlns:yt='http://gdata.youtube.com/schemas/2007'>"

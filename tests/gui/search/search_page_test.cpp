@@ -32,12 +32,15 @@
 #include "../main/MainWindowKit.h"
 #include "ValgrindRerun.h"
 #include "core/CredentialStore.h"
+#include "engine/ServerDefinedParam.h"
+#include "engine/SiteHosts.h"
 #include "engine/VideoDB.h"
 #include "ui/dialogs/dlgErrors.h"
 #include "ui/dialogs/dlgKeywordSearching.h"
 
 namespace {
 
+using testsupport::ClosedPort;
 using testsupport::RunLoopFor;
 using testsupport::RunLoopUntil;
 
@@ -405,6 +408,60 @@ TEST_F(SearchPage, OneSiteMarkShowsAfterEachSearch)
         ASSERT_FALSE(dialogtest::SaveScreenshot(window, nicoFirst ? "search-marks-youtube" : "search-marks-nico")
                          .empty());
     }
+}
+
+// A search whose site could not be reached or answered an error says so on
+// the status line once it has ended, with the keyword and curl's exit code;
+// the grid and the hit count show what came. A search that finds nothing
+// tells no failure, nor leaves the previous one's standing.
+TEST_F(SearchPage, FailedSearchSaysSoOnTheStatusLine)
+{
+    struct Case {
+        const char* name;
+        bool nico;
+        const char* keyword;
+        bool closedPort;  // the site's search address points where nothing listens
+        int rows;
+        const char* status;  // empty: no failure shown
+    };
+    const Case cases[] = {
+        {"YouTube unreachable", false, "red", true, 0,
+         "Search for \"red\" failed: connection failed (curl error 7)."},
+        {"YouTube HTTP 500", false, "broken", false, 0,
+         "Search for \"broken\" failed: connection failed (curl error 22)."},
+        {"YouTube nothing found", false, "nothing", false, 0, ""},
+        {"Nico unreachable", true, "red", true, 0, "Search for \"red\" failed: connection failed (curl error 7)."},
+        {"Nico HTTP 500", true, "broken", false, 0,
+         "Search for \"broken\" failed: connection failed (curl error 22)."},
+        {"Nico nothing found", true, "nothing", false, 0, ""},
+        // The first page's results stay.
+        {"YouTube HTTP 500 on page 2", false, "halfway", false, 50,
+         "Search for \"halfway\" failed: connection failed (curl error 22)."},
+    };
+    const SiteHosts hosts = SiteHosts::Get();
+    ServerDefinedParam& rules = *window->m_ServerDefinedParam;
+    const wxString nicoSearch = rules.NicoSearchPattern;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SiteHosts closed = hosts;
+        const int port = ClosedPort();
+        if (c.closedPort) closed.YouTubeData = wxString::Format("data.yt.localhost:%d", port);
+        SiteHosts::Set(closed);
+        rules.NicoSearchPattern =
+            c.closedPort ? wxString::Format("http://www.nico.localhost:%d/search/", port) : nicoSearch;
+
+        Search(c.nico ? window->m_ButtonSearchNico : window->m_ButtonSearchYouTube, c.keyword);
+        EXPECT_EQ(Rows(), c.rows);
+        EXPECT_EQ(Hits(), wxString::Format("%d Hits", c.rows));
+        const wxString status = window->m_StatusBar->GetStatusText(0);
+        if (*c.status) {
+            EXPECT_EQ(status, c.status);
+        } else {
+            EXPECT_FALSE(status.Contains("failed")) << status;
+        }
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+    SiteHosts::Set(hosts);
 }
 
 TEST_F(SearchPage, BlankTextIsNoSearch)

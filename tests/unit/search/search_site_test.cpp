@@ -80,6 +80,18 @@ protected:
     void SetRule(const char* key, const wxString& value)
     {
         Config->Write(key, value);
+        SiteHosts::Load();
+        m_rules->ReadConfigData();
+    }
+
+    // Puts a setting back as it was before SetRule; an empty one goes, so
+    // that the built-in rule stands again.
+    void RestoreRule(const char* key, const wxString& saved)
+    {
+        if (saved.empty()) Config->DeleteEntry(key);
+        else Config->Write(key, saved);
+        SiteHosts::Load();
+        m_rules = std::make_unique<ServerDefinedParam>();
         m_rules->ReadConfigData();
     }
 
@@ -376,13 +388,18 @@ TEST_F(Search, NicoLoginFailureFetchesNoPage)
     EXPECT_EQ(m_host.messageCaptions[0], "Message");
     EXPECT_TRUE(LeftoverTempFiles().empty());
 
-    // A login address that does not answer fails the same way.
-    SetRule("param/NicoLoginPattern", "https://secure.nico.localhost:1/secure/search_login");
+    EXPECT_EQ(m_engine->GetSearchFailure(), "");
+
+    // A login address that does not answer is no fault of the login
+    // setting: no box, the search failed by connection.
+    SetRule("param/NicoLoginPattern", wxString::Format("https://secure.nico.localhost:%d/secure/search_login",
+                                                       ClosedPort()));
     m_host.messages.clear();
     wxArrayString words;
     words.Add("red");
     EXPECT_EQ(m_engine->get_nicovideo_video_list(&words, &m_store, kNicoMail, kNicoPassword), 0);
-    EXPECT_EQ(m_host.messages.size(), 1u);
+    EXPECT_TRUE(m_host.messages.empty());
+    EXPECT_EQ(m_engine->GetSearchFailure(), "Search for \"red\" failed: connection failed (curl error 7).");
     EXPECT_EQ(NicoPages(), 0u);
 }
 
@@ -407,6 +424,59 @@ TEST_F(Search, NicoZeroPagesRunsOnlyTheLogin)
     EXPECT_EQ(NicoPages(), 0u);
     EXPECT_EQ(m_store.GetHashMapCounts(), 0);
     EXPECT_TRUE(m_host.messages.empty());
+}
+
+// ---- Fetches that fail ----
+
+// A result page that could not be fetched ends the search and names the
+// keyword with curl's exit code: 7 when nothing listens, 22 for an HTTP
+// error answer. What the earlier pages gave stays; a page that lists
+// nothing is no failure.
+TEST_F(Search, FailedPageFetchEndsTheSearchWithCurlsExitCode)
+{
+    struct Case {
+        const char* name;
+        CurlParam::VideoSiteType site;
+        const char* keyword;
+        const char* closedKey;     // a setting pointed at a closed port, or null
+        const char* closedFormat;  // its value, %d for the port
+        int kept;                  // entries in the store afterwards
+        const char* failure;       // the status-line text, empty for none
+    };
+    const Case cases[] = {
+        {"YouTube unreachable", CurlParam::SITE_YOUTUBE, "red", "param/HostYouTubeData", "data.yt.localhost:%d", 0,
+         "Search for \"red\" failed: connection failed (curl error 7)."},
+        {"YouTube HTTP 500", CurlParam::SITE_YOUTUBE, "broken", nullptr, nullptr, 0,
+         "Search for \"broken\" failed: connection failed (curl error 22)."},
+        {"YouTube HTTP 500 on page 2", CurlParam::SITE_YOUTUBE, "halfway", nullptr, nullptr, 50,
+         "Search for \"halfway\" failed: connection failed (curl error 22)."},
+        {"Nico unreachable", CurlParam::SITE_NICONICO, "red", "param/NicoSearchPattern",
+         "http://www.nico.localhost:%d/search/", 0, "Search for \"red\" failed: connection failed (curl error 7)."},
+        {"Nico HTTP 500", CurlParam::SITE_NICONICO, "broken", nullptr, nullptr, 0,
+         "Search for \"broken\" failed: connection failed (curl error 22)."},
+        {"Nico HTTP 500 on page 2", CurlParam::SITE_NICONICO, "halfway", nullptr, nullptr, 30,
+         "Search for \"halfway\" failed: connection failed (curl error 22)."},
+        // After the failures: the next search starts with none.
+        {"YouTube nothing found", CurlParam::SITE_YOUTUBE, "nothing", nullptr, nullptr, 10, ""},
+        {"Nico nothing found", CurlParam::SITE_NICONICO, "nothing", nullptr, nullptr, 10, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString saved = c.closedKey ? Config->Read(c.closedKey) : wxString();
+        if (c.closedKey) SetRule(c.closedKey, wxString::Format(c.closedFormat, ClosedPort()));
+        const size_t blueAsked = Requests({"blue"}).size();
+        // "blue" alone would find 10.
+        Run(c.site, {c.keyword, "blue"});
+        EXPECT_EQ(m_engine->GetSearchFailure(), c.failure);
+        EXPECT_EQ(m_store.GetHashMapCounts(), c.kept);
+        // A failure ends the search: the next keyword is not asked for.
+        if (*c.failure) {
+            EXPECT_EQ(Requests({"blue"}).size(), blueAsked);
+        }
+        EXPECT_TRUE(m_host.messages.empty());
+        EXPECT_TRUE(LeftoverTempFiles().empty());
+        if (c.closedKey) RestoreRule(c.closedKey, saved);
+    }
 }
 
 TEST_F(Search, NicoCancelLeavesTheStoreEmpty)
