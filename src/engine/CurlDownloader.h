@@ -65,12 +65,13 @@ public:
     bool Nico_NoLogin_download(wxString videoId, TempFile* jar, wxString* reply);
 
     // Keyword search; the store's entry count, or 0 when it ended early.
-    // A fetch that fails ends the search; what the earlier pages gave stays.
+    // A page fetch that fails ends its keyword, as a page without results
+    // does; the first such failure is kept for GetSearchFailure.
     int get_nicovideo_video_list(const wxArrayString* keywords, VideoDB* store, wxString mail, wxString password);
     int get_youtube_video_list(const wxArrayString* keywords, VideoDB* store);
     // The status-line text of the last search when a fetch of it (a result
-    // page or the login) failed: the keyword and curl's exit code. Empty
-    // when none failed; a cancelled search tells nothing here.
+    // page or the login) failed: the first such keyword and curl's exit
+    // code. Empty when none failed; a cancelled search tells nothing here.
     const wxString& GetSearchFailure() const { return m_searchFailure; }
 
     // State of the current (last) video, for the main window and tests.
@@ -102,8 +103,8 @@ private:
     // The rules of the current request, or the built-in defaults.
     const ServerDefinedParam& CurrentRules() const;
     // Records that the search's fetch for keyword failed with curl's exit
-    // code; the search's result, 0.
-    int SearchFailed(const wxString& keyword, int curlCode);
+    // code, unless an earlier fetch of the search failed already.
+    void NoteSearchFailure(const wxString& keyword, int curlCode);
 
     CurlParam::DownloadMode m_mode = CurlParam::DM_SIMPLE;
     // The window's choices that came with the current request.

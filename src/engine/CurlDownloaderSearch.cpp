@@ -226,7 +226,8 @@ int CurlDownloader::get_nicovideo_video_list(const wxArrayString* keywords, Vide
     int loginCode = 0;
     const bool loggedIn = NicoSearchLogin(rules->NicoLoginPattern, mail, password, jar, &loginCode);
     pacer.Ended();
-    if (loginCode != 0) return SearchFailed(FirstSearchedKeyword(words), loginCode);
+    // A login that could not reach the site is told with curl's code too.
+    if (loginCode != 0) NoteSearchFailure(FirstSearchedKeyword(words), loginCode);
     if (!loggedIn) {
         ShowExclamation(_("NicoNico-Douga Login faled. Please check login setting."));
         return 0;
@@ -247,7 +248,12 @@ int CurlDownloader::get_nicovideo_video_list(const wxArrayString* keywords, Vide
                                                       page.GetValue(), m_cancelFlag, jarOption);
             pacer.Ended();
             if (m_cancelFlag) return Cancelled(*store);
-            if (fetched.curlCode != 0) return SearchFailed(words[k], fetched.curlCode);
+            // A page that did not come ends its keyword, like a page
+            // without results, but is told.
+            if (fetched.curlCode != 0) {
+                NoteSearchFailure(words[k], fetched.curlCode);
+                break;
+            }
             NicoResultPage result = ReadNicoResultPage(fetched.text, *rules, KeywordMaskBit(k));
             if (result.idCount == 0) break;
             if (!result.listsAgree) {
@@ -283,7 +289,10 @@ int CurlDownloader::get_youtube_video_list(const wxArrayString* keywords, VideoD
             const FetchedPage fetched =
                 FetchPageText(YouTubeFeedUrl(dataHost, words[k], p), feed.GetValue(), m_cancelFlag);
             if (m_cancelFlag) return Cancelled(*store);
-            if (fetched.curlCode != 0) return SearchFailed(words[k], fetched.curlCode);
+            if (fetched.curlCode != 0) {
+                NoteSearchFailure(words[k], fetched.curlCode);
+                break;
+            }
             YouTubeFeedPage result = ReadYouTubeFeed(fetched.text, dataHost, KeywordMaskBit(k));
             if (!StoreEntries(result.entries, *store, m_cancelFlag)) return Cancelled(*store);
             if (result.entryCount < static_cast<size_t>(kYouTubeFeedPageSize)) break;
@@ -292,9 +301,9 @@ int CurlDownloader::get_youtube_video_list(const wxArrayString* keywords, VideoD
     return store->GetHashMapCounts();
 }
 
-int CurlDownloader::SearchFailed(const wxString& keyword, int curlCode)
+void CurlDownloader::NoteSearchFailure(const wxString& keyword, int curlCode)
 {
+    if (!m_searchFailure.empty()) return;  // the first failure is the one told
     m_searchFailure =
         wxString::Format(_("Search for \"%s\" failed: connection failed (curl error %d)."), keyword, curlCode);
-    return 0;
 }

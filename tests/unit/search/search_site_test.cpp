@@ -390,15 +390,16 @@ TEST_F(Search, NicoLoginFailureFetchesNoPage)
 
     EXPECT_EQ(m_engine->GetSearchFailure(), "");
 
-    // A login address that does not answer is no fault of the login
-    // setting: no box, the search failed by connection.
+    // A login address that does not answer: the login box as for any failed
+    // login, and the search tells that it failed by connection.
     SetRule("param/NicoLoginPattern", wxString::Format("https://secure.nico.localhost:%d/secure/search_login",
                                                        ClosedPort()));
     m_host.messages.clear();
     wxArrayString words;
     words.Add("red");
     EXPECT_EQ(m_engine->get_nicovideo_video_list(&words, &m_store, kNicoMail, kNicoPassword), 0);
-    EXPECT_TRUE(m_host.messages.empty());
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_EQ(m_host.messages[0], "NicoNico-Douga Login faled. Please check login setting.");
     EXPECT_EQ(m_engine->GetSearchFailure(), "Search for \"red\" failed: connection failed (curl error 7).");
     EXPECT_EQ(NicoPages(), 0u);
 }
@@ -428,11 +429,12 @@ TEST_F(Search, NicoZeroPagesRunsOnlyTheLogin)
 
 // ---- Fetches that fail ----
 
-// A result page that could not be fetched ends the search and names the
-// keyword with curl's exit code: 7 when nothing listens, 22 for an HTTP
-// error answer. What the earlier pages gave stays; a page that lists
+// A result page that could not be fetched ends its keyword, as a page
+// without results does, and the first such keyword is told with curl's exit
+// code: 7 when nothing listens, 22 for an HTTP error answer. What the
+// earlier pages gave stays, the next keyword is searched; a page that lists
 // nothing is no failure.
-TEST_F(Search, FailedPageFetchEndsTheSearchWithCurlsExitCode)
+TEST_F(Search, FailedPageFetchEndsItsKeywordAndIsTold)
 {
     struct Case {
         const char* name;
@@ -446,15 +448,15 @@ TEST_F(Search, FailedPageFetchEndsTheSearchWithCurlsExitCode)
     const Case cases[] = {
         {"YouTube unreachable", CurlParam::SITE_YOUTUBE, "red", "param/HostYouTubeData", "data.yt.localhost:%d", 0,
          "Search for \"red\" failed: connection failed (curl error 7)."},
-        {"YouTube HTTP 500", CurlParam::SITE_YOUTUBE, "broken", nullptr, nullptr, 0,
+        {"YouTube HTTP 500", CurlParam::SITE_YOUTUBE, "broken", nullptr, nullptr, 10,
          "Search for \"broken\" failed: connection failed (curl error 22)."},
-        {"YouTube HTTP 500 on page 2", CurlParam::SITE_YOUTUBE, "halfway", nullptr, nullptr, 50,
+        {"YouTube HTTP 500 on page 2", CurlParam::SITE_YOUTUBE, "halfway", nullptr, nullptr, 60,
          "Search for \"halfway\" failed: connection failed (curl error 22)."},
         {"Nico unreachable", CurlParam::SITE_NICONICO, "red", "param/NicoSearchPattern",
          "http://www.nico.localhost:%d/search/", 0, "Search for \"red\" failed: connection failed (curl error 7)."},
-        {"Nico HTTP 500", CurlParam::SITE_NICONICO, "broken", nullptr, nullptr, 0,
+        {"Nico HTTP 500", CurlParam::SITE_NICONICO, "broken", nullptr, nullptr, 10,
          "Search for \"broken\" failed: connection failed (curl error 22)."},
-        {"Nico HTTP 500 on page 2", CurlParam::SITE_NICONICO, "halfway", nullptr, nullptr, 30,
+        {"Nico HTTP 500 on page 2", CurlParam::SITE_NICONICO, "halfway", nullptr, nullptr, 40,
          "Search for \"halfway\" failed: connection failed (curl error 22)."},
         // After the failures: the next search starts with none.
         {"YouTube nothing found", CurlParam::SITE_YOUTUBE, "nothing", nullptr, nullptr, 10, ""},
@@ -469,9 +471,9 @@ TEST_F(Search, FailedPageFetchEndsTheSearchWithCurlsExitCode)
         Run(c.site, {c.keyword, "blue"});
         EXPECT_EQ(m_engine->GetSearchFailure(), c.failure);
         EXPECT_EQ(m_store.GetHashMapCounts(), c.kept);
-        // A failure ends the search: the next keyword is not asked for.
-        if (*c.failure) {
-            EXPECT_EQ(Requests({"blue"}).size(), blueAsked);
+        // The next keyword is asked for all the same (where the site listens).
+        if (!c.closedKey) {
+            EXPECT_GT(Requests({"blue"}).size(), blueAsked);
         }
         EXPECT_TRUE(m_host.messages.empty());
         EXPECT_TRUE(LeftoverTempFiles().empty());
