@@ -22,9 +22,6 @@ wxString TransferCurl();
 // Form text "name=value&..." with every name and value form-encoded.
 std::string FormText(const std::vector<std::pair<wxString, wxString>>& fields);
 
-// True when the cookie jar holds at least one cookie line.
-bool JarHasCookie(const wxString& path);
-
 // Sleeps without serving the event loop.
 void PauseMs(int ms);
 
