@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "convert/FFmpegProcess.h"
 #include "core/Events.h"
 #include "core/FileIdentity.h"
+#include "core/FileText.h"
 #include "core/OnigRegex.h"
 #include "core/Paths.h"
 #include "core/RelayScript.h"
@@ -51,33 +50,6 @@ long RoundTo16(long side)
 {
     long rounded = ((side + 8) / 16) * 16;
     return rounded > 0 ? rounded : 16;
-}
-
-// The file's lines, split at LF, CR LF or CR; a final line end adds no line.
-std::vector<wxString> ReadLines(const wxString& path, bool* ok)
-{
-    std::vector<wxString> lines;
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    *ok = static_cast<bool>(in);
-    if (!*ok) return lines;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    wxString text = DecodeUtf8Lossy(bytes);
-    wxString line;
-    bool pending = false;
-    for (size_t i = 0; i < text.length(); ++i) {
-        wxUniChar c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.length() && text[i + 1] == '\n') ++i;
-            lines.push_back(line);
-            line.clear();
-            pending = false;
-        } else {
-            line += c;
-            pending = true;
-        }
-    }
-    if (pending) lines.push_back(line);
-    return lines;
 }
 
 // Seconds elapsed from the first "time=" value: plain seconds ("time=12.40")
@@ -176,8 +148,9 @@ wxString FFmpegConverter::StepErrorText(const wxString& reason) const
     wxString text = wxString::Format(_("%s %s: %s"), m_toolName, reason, m_outputFile);
     if (m_toolName != "ffmpeg") return text;
     // The tool's own last words say why (an unknown encoder, a bad file, ...).
-    bool ok = false;
-    std::vector<wxString> lines = ReadLines(StderrPath(), &ok);
+    wxString stderrText;
+    ReadFileText(StderrPath(), &stderrText);
+    const wxArrayString lines = SplitLines(stderrText);
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
         wxString line = wxString(*it).Trim(true).Trim(false);
         if (line.empty()) continue;

@@ -1,12 +1,6 @@
 #include "core/FileText.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -221,37 +215,6 @@ bool ReadFileBytes(const wxString& path, std::string* bytes)
     if (!in) return false;
     bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
-}
-
-bool ReplaceFileBytes(const wxString& path, const std::string& bytes, unsigned mode, wxString* why)
-{
-    const std::string target(path.fn_str());
-    const std::string temp = target + ".new";
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    bool ok = fd >= 0;
-    for (size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
-    }
-    int error = ok ? 0 : errno;
-    if (ok && fsync(fd) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (fd >= 0 && close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (ok) return true;
-    if (fd >= 0) std::remove(temp.c_str());
-    if (why) *why = std::strerror(error ? error : EIO);
-    return false;
 }
 
 bool ReadFileText(const wxString& path, wxString* text, size_t* replaced)

@@ -46,12 +46,6 @@ std::string EncodeUtf8(const wxString& text);
 // The whole file; false when it cannot be opened or read.
 bool ReadFileBytes(const wxString& path, std::string* bytes);
 
-// Puts the bytes in place of the file: written and synced to "<path>.new"
-// (made with the given mode), then renamed over path, so a failed write
-// leaves the old file whole and nothing beside it. False on any failure,
-// with the system's reason in *why when given.
-bool ReplaceFileBytes(const wxString& path, const std::string& bytes, unsigned mode, wxString* why = nullptr);
-
 // A file's text as DecodeFileText gives it; false when it cannot be read.
 bool ReadFileText(const wxString& path, wxString* text, size_t* replaced = nullptr);
 

@@ -1,13 +1,13 @@
 #include "core/RelayScript.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <string>
 
 #include "core/Paths.h"
+#include "core/ReplaceFile.h"
 #include "core/TempNames.h"
 
 namespace {
@@ -50,19 +50,8 @@ bool WriteRelayScript(RelayForm form, const wxString& command)
     body += "\n";
     if (form == RelayForm::Conversion) body += "exit $?\n";
 
-    std::string target = TempNames::RelayScript;
-    std::string temp = target + ".new";
-    unlink(temp.c_str());
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, body);
-    ok = (fchmod(fd, 0700) == 0) && ok;
-    ok = (close(fd) == 0) && ok;
-    if (!ok || rename(temp.c_str(), target.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    // Executed: exactly 0700, whatever the umask.
+    return ReplaceFileBytes(TempNames::RelayScript, body, FileMode::Exactly(0700));
 }
 
 void AppendCommandLog(const wxString& line)

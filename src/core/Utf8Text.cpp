@@ -1,31 +1,7 @@
 #include "core/Utf8Text.h"
 
-#include <cstdio>
-#include <fstream>
-
 #include "core/FileText.h"
-
-namespace {
-
-// Puts the cleaned bytes in place of the file, through a file beside it.
-void ReplaceFile(const wxString& path, const std::string& bytes)
-{
-    std::string target = path.fn_str().data();
-    std::string temp = target + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            out.close();
-            std::remove(temp.c_str());
-            return;
-        }
-    }
-    if (std::rename(temp.c_str(), target.c_str()) != 0) std::remove(temp.c_str());
-}
-
-}  // namespace
+#include "core/ReplaceFile.h"
 
 bool GetUTF8Text(const wxString& path, wxString* text)
 {
@@ -34,7 +10,7 @@ bool GetUTF8Text(const wxString& path, wxString* text)
     if (!ReadFileBytes(path, &bytes)) return false;
     size_t dropped = 0;
     wxString decoded = DecodeUtf8(bytes.data(), bytes.size(), BadUtf8::Drop, &dropped);
-    if (dropped > 0) ReplaceFile(path, EncodeUtf8(decoded));
+    if (dropped > 0) ReplaceFileBytes(path, EncodeUtf8(decoded), FileMode::ForNew(0666));
 
     decoded.Replace("\r\n", "\n");
     decoded.Replace("\r", "\n");

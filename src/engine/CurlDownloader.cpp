@@ -2,9 +2,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include <wx/filefn.h>
@@ -16,6 +13,7 @@
 #include "core/MainWindowHost.h"
 #include "core/Paths.h"
 #include "core/RelayScript.h"
+#include "core/ReplaceFile.h"
 #include "core/TempFile.h"
 #include "core/TempNames.h"
 #include "core/TextHelpers.h"
@@ -77,8 +75,8 @@ wxString ExtensionFor(int quality, int outputFormat)
 }
 
 // Writes the info file of the item; false, with the reason in *why, when it
-// cannot be written whole. A file that was not written whole is removed,
-// so the digest tool never reads an earlier item's.
+// cannot be written whole. Then an earlier item's file is removed, so the
+// digest tool never reads it.
 bool WriteInfoFile(const wxString& path, const wxString& baseName, const wxString& outputPath,
                    const wxString& outputFolder, const wxString& tempFolder, const wxString& digestPostfix,
                    wxString* why)
@@ -89,18 +87,8 @@ bool WriteInfoFile(const wxString& path, const wxString& baseName, const wxStrin
         AppendUtf8(bytes, line);
         bytes += '\n';
     }
-    const std::string target(path.fn_str());
-    errno = 0;
-    FILE* file = std::fopen(target.c_str(), "wb");
-    bool ok = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    int error = errno;
-    if (file && std::fclose(file) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok) return true;
-    unlink(target.c_str());
-    *why = error ? std::strerror(error) : "";
+    if (ReplaceFileBytes(path, bytes, FileMode::ForNew(0666), why)) return true;
+    unlink(path.fn_str());
     return false;
 }
 

@@ -16,6 +16,7 @@
 #include "core/TempFile.h"
 #include "core/WaitStatus.h"
 #include "core/Utf8Text.h"
+#include "engine/CookieJar.h"
 #include "engine/CurlDownloader.h"
 #include "engine/CurlHelpers.h"
 #include "engine/NicoAddress.h"

@@ -1,7 +1,6 @@
 #include "engine/CurlHelpers.h"
 
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 #include <wx/intl.h>
@@ -38,19 +37,6 @@ std::string FormText(const std::vector<std::pair<wxString, wxString>>& fields)
         text += URLEncode(field.first) + "=" + URLEncode(field.second);
     }
     return text.ToStdString(wxConvUTF8);
-}
-
-bool JarHasCookie(const wxString& path)
-{
-    std::ifstream in(path.fn_str());
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        // curl writes HttpOnly cookies behind this marker; other "#" lines are comments.
-        if (line[0] == '#' && line.rfind("#HttpOnly_", 0) != 0) continue;
-        if (line.find('\t') != std::string::npos) return true;
-    }
-    return false;
 }
 
 bool PauseServingEvents(const int& cancelFlag, int ms)

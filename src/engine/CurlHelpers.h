@@ -22,9 +22,6 @@ wxString TransferCurl();
 // Form text "name=value&..." with every name and value form-encoded.
 std::string FormText(const std::vector<std::pair<wxString, wxString>>& fields);
 
-// True when the cookie jar holds at least one cookie line.
-bool JarHasCookie(const wxString& path);
-
 // Waits ms while the main window serves the event loop, so the windows
 // paint and answer; a cancel flag set meanwhile ends the wait at once.
 // Without a main window the time is slept. True when the flag is still clear.

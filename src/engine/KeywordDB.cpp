@@ -7,6 +7,7 @@
 
 #include "core/FileText.h"
 #include "core/Paths.h"
+#include "core/ReplaceFile.h"
 
 namespace {
 constexpr const char* kFileName = "keyword-utf8.txt";
@@ -56,7 +57,7 @@ bool KeywordDB::Save()
     }
     const wxString path = FilePath();
     wxString why;
-    if (ReplaceFileBytes(path, out, 0666, &why)) return true;
+    if (ReplaceFileBytes(path, out, FileMode::ForNew(0666), &why)) return true;
     wxLogError(_("The keyword history could not be written to %s (%s); the old file is kept."), path, why);
     return false;
 }

@@ -1,10 +1,12 @@
 #include "engine/UpdateFetch.h"
 
-#include <wx/ffile.h>
+#include <string>
+
 #include <wx/filefn.h>
-#include <wx/log.h>
 
 #include "core/CurlCommon.h"
+#include "core/FileText.h"
+#include "core/ReplaceFile.h"
 #include "core/ShellQuote.h"
 #include "core/SyncExecute.h"
 #include "core/TempFile.h"
@@ -30,10 +32,10 @@ int ToFile(const wxString& url, const wxString& path)
     wxString out, err;
     const int status = SyncExecute(Command(url, temp.GetValue()), &out, &err);
     if (status != 0) return status;
-    wxLogNull quiet;
     // An empty answer may leave no file; it is still a complete one.
-    if (!wxFileExists(temp.GetValue()) && !wxFFile(temp.GetValue(), "wb").IsOpened()) return -1;
-    return wxRenameFile(temp.GetValue(), path, true) ? 0 : -1;
+    std::string bytes;
+    if (wxFileExists(temp.GetValue()) && !ReadFileBytes(temp.GetValue(), &bytes)) return -1;
+    return ReplaceFileBytes(path, bytes, FileMode::ForNew(0666)) ? 0 : -1;
 }
 
 }  // namespace UpdateFetch

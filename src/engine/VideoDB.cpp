@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/FileText.h"
 #include "core/Paths.h"
+#include "core/ReplaceFile.h"
 #include "engine/VideoDBCsv.h"
 
 namespace {
@@ -161,8 +161,8 @@ bool VideoDB::Save(const wxString& siteWord)
     VideoDBCsv::AppendSiteWord(out, siteWord);
     for (const auto& entry : DataSet) VideoDBCsv::AppendRecord(out, *entry);
 
-    // Private: the results hold what the user searched for.
-    return ReplaceFileBytes(FilePath(), out, 0600);
+    // Private when new: the results hold what the user searched for.
+    return ReplaceFileBytes(FilePath(), out, FileMode::ForNew(0600));
 }
 
 wxString VideoDB::Load()

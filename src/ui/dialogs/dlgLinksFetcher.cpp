@@ -3,9 +3,6 @@
 #include <unistd.h>
 
 #include <wx/arrstr.h>
-#include <wx/ffile.h>
-#include <wx/filefn.h>
-#include <wx/log.h>
 #include <wx/tokenzr.h>
 #include <wx/utils.h>
 
@@ -16,6 +13,7 @@
 #include "core/SyncExecute.h"
 #include "core/TextHelpers.h"
 #include "core/Utf8Text.h"
+#include "engine/CookieJar.h"
 #include "engine/SiteHosts.h"
 
 namespace {
@@ -56,24 +54,6 @@ int Run(const wxString& arguments)
 bool ExitedWithZero(int status)
 {
     return status == 0;
-}
-
-// The cookie lines of a Netscape cookie file (comments are not cookies,
-// "#HttpOnly_" lines are).
-wxArrayString CookieLines(const wxString& jar)
-{
-    wxArrayString lines;
-    if (!wxFileExists(jar)) return lines;
-    wxLogNull quiet;
-    wxFFile file(jar, "rb");
-    wxString text;
-    if (!file.IsOpened() || !file.ReadAll(&text, wxConvUTF8)) return lines;
-    for (const wxString& line : wxStringTokenize(text, "\r\n", wxTOKEN_STRTOK)) {
-        if (wxString(line).Trim().empty()) continue;
-        if (line.StartsWith("#") && !line.StartsWith("#HttpOnly_")) continue;
-        lines.Add(line);
-    }
-    return lines;
 }
 
 bool GainedCookie(const wxArrayString& before, const wxArrayString& after)

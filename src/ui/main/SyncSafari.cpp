@@ -3,18 +3,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 
 #include <wx/filename.h>
 
 #include "core/BrowserBridge.h"
 #include "core/Capabilities.h"
 #include "core/Events.h"
+#include "core/FileText.h"
 #include "core/Paths.h"
 #include "core/ProcLauncherBase.h"
 #include "core/TempNames.h"
-#include "core/TextHelpers.h"
 #include "core/WatcherRegistry.h"
 #include "engine/WatchUrl.h"
 
@@ -39,27 +37,16 @@ bool Empty(const wxString& path)
     return unlink(path.fn_str()) == 0 || errno == ENOENT;
 }
 
-bool ReadBytes(const wxString& path, std::string* bytes)
-{
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-std::string WithoutByteOrderMark(const std::string& bytes)
-{
-    return bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes;
-}
-
 wxString FirstLine(const wxString& text) { return text.BeforeFirst('\n').BeforeFirst('\r'); }
 
-// The URL the bridge wrote; empty when there is none or it is not UTF-8.
+// The URL the bridge wrote; empty when there is none or it is not UTF-8
+// (an address is never a replacement character).
 wxString ReadUrl(const wxString& path)
 {
-    std::string bytes;
-    if (!ReadBytes(path, &bytes)) return wxString();
-    return FirstLine(wxString::FromUTF8(WithoutByteOrderMark(bytes)));
+    wxString text;
+    size_t replaced = 0;
+    if (!ReadFileText(path, &text, &replaced) || replaced > 0) return wxString();
+    return FirstLine(text);
 }
 
 }  // namespace
@@ -127,12 +114,12 @@ void SyncSafari::WhenTerminated()
     }
     SetUrlFields(url);
     std::string raw;
-    if (!ReadBytes(m_titleFile, &raw) || raw == lastSafariTitle) {
+    if (!ReadFileBytes(m_titleFile, &raw) || raw == lastSafariTitle) {
         Finish();
         return;
     }
     lastSafariTitle = raw;
-    SetTitleLabels(FirstLine(DecodeUtf8Lossy(WithoutByteOrderMark(raw))));
+    SetTitleLabels(FirstLine(DecodeFileText(raw)));
     postEventWithString(ID_YOUTUBE_CHECK_HD, url);
     Finish();
 }

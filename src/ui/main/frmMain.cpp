@@ -9,7 +9,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/evtloop.h>
-#include <wx/ffile.h>
 #include <wx/fileconf.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -28,8 +27,10 @@
 #include "core/Config.h"
 #include "core/CurlCommon.h"
 #include "core/Events.h"
+#include "core/FileText.h"
 #include "core/Paths.h"
 #include "core/ProcLauncherBase.h"
+#include "core/ReplaceFile.h"
 #include "core/TextHelpers.h"
 #include "core/WatcherRegistry.h"
 #include "engine/CurlDownloader.h"
@@ -112,12 +113,7 @@ constexpr int kCloseRetryMs = 250;
 // Writes the folder of the executable into "~/.pellavo2", for outside tools.
 void WriteExecutableFolderFile(const wxString& home, const wxString& folder)
 {
-    wxString path = AddSep(home) + ".pellavo2";
-    wxLogNull quiet;
-    wxRemoveFile(path);
-    wxFFile file(path, "wb");
-    if (!file.IsOpened()) return;
-    file.Write(folder + "\n", wxConvUTF8);
+    ReplaceFileBytes(AddSep(home) + ".pellavo2", EncodeUtf8(folder + "\n"), FileMode::ForNew(0666));
 }
 
 // The time-outs of synchronous fetches: settings that are read once and
@@ -321,8 +317,8 @@ void frmMain::BootstrapLinkRules()
     wxString path = AddSep(DataDir()) + "rules.txt";
     if (wxFileExists(path)) return;
     if (!RulesURL.empty() && UpdateFetch::ToFile(RulesURL, path) == 0) return;
-    wxLogNull quiet;
-    if (wxFileExists("rules.txt")) wxCopyFile("rules.txt", path, true);
+    std::string bundled;
+    if (ReadFileBytes("rules.txt", &bundled)) ReplaceFileBytes(path, bundled, FileMode::ForNew(0666));
 }
 
 void frmMain::RestoreStoredSearchResult()

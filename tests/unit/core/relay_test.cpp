@@ -134,6 +134,22 @@ TEST(RelayScript, FormsAndTheirLines)
     EXPECT_TRUE(st.st_mode & S_IXUSR);
 }
 
+// It is executed: exactly 0700, whatever the umask or an older script's mode.
+TEST(RelayScript, IsExactly0700)
+{
+    ScopedRunDir run;
+    const std::string script = run.File("cores_macosx/command_conv.sh");
+    WriteFile(script, "#!/bin/sh\n");
+    ASSERT_EQ(chmod(script.c_str(), 0644), 0);
+    const mode_t old = umask(0277);
+    const bool written = WriteRelayScript(RelayForm::Synchronous, "true");
+    umask(old);
+    ASSERT_TRUE(written);
+    struct stat st;
+    ASSERT_EQ(stat(script.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
 TEST(RelayScript, RewriteLeavesARunningScriptItsOwnCopy)
 {
     ScopedRunDir run;

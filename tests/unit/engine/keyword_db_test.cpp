@@ -153,6 +153,21 @@ TEST_F(KeywordDBTest, AFailedSaveLeavesTheOldFileAndIsLogged)
     EXPECT_EQ(ReadFile(Path()), "a\nb\n");
 }
 
+TEST_F(KeywordDBTest, AHistoryMadePrivateStaysPrivate)
+{
+    WriteFile(Path(), "a\n");
+    ASSERT_EQ(chmod(Path().c_str(), 0600), 0);
+    {
+        KeywordDB db;
+        db.Remember("b");
+        ASSERT_TRUE(db.Save());
+    }
+    struct stat st;
+    ASSERT_EQ(stat(Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(ReadFile(Path()), "a\nb\n");
+}
+
 // Generated histories: what is saved loads again unchanged, a first keyword
 // that begins with U+FEFF included.
 TEST_F(KeywordDBTest, GeneratedHistoriesComeBackUnchanged)

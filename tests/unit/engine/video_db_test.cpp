@@ -275,6 +275,18 @@ TEST_F(VideoDBFileTest, AFailedSaveLeavesTheOldFile)
     EXPECT_EQ(ReadFile(Path()), "old\n");
 }
 
+TEST_F(VideoDBFileTest, SaveKeepsTheModeTheOwnerChose)
+{
+    WriteFile(Path(), "old\n");
+    ASSERT_EQ(chmod(Path().c_str(), 0640), 0);
+    VideoDB db;
+    db.AddEntry(Make("a", 1));
+    ASSERT_TRUE(db.Save("youtube"));
+    struct stat st;
+    ASSERT_EQ(stat(Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
 TEST_F(VideoDBFileTest, DamagedFilesLoadWhatTheyCan)
 {
     struct Case {

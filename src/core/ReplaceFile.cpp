@@ -1,0 +1,119 @@
+#include "core/ReplaceFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <wx/intl.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// As many links as the system follows in one path.
+constexpr int kMaxLinks = 40;
+
+// The file a path names, its symbolic links followed as far as they lead;
+// a dangling link leads to the name it holds. A relative target counts
+// from the link's own folder. False, with errno set, on a loop or an
+// unreadable link.
+bool FollowLinks(fs::path path, fs::path* file)
+{
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *file = path;
+            return true;
+        }
+        std::error_code error;
+        const fs::path target = fs::read_symlink(path, error);
+        if (error) {
+            errno = error.value();
+            return false;
+        }
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Makes the side file fresh and writes it whole and durable; false, with
+// errno set, when it cannot (a side file that was made is removed).
+bool WriteSideFile(const std::string& side, const std::string& bytes, const FileMode& mode, const struct stat* old)
+{
+    // A leftover of any kind but a folder goes; a link is never followed.
+    if (unlink(side.c_str()) != 0 && errno != ENOENT && errno != EISDIR) return false;
+    const bool setMode = mode.exact || old;
+    const int fd = open(side.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, setMode ? 0600 : mode.bits);
+    if (fd < 0) return false;
+    const mode_t bits = mode.exact ? mode.bits : old ? old->st_mode & 07777 : 0;
+    bool ok = WriteAll(fd, bytes) && (!setMode || fchmod(fd, bits) == 0) && fsync(fd) == 0;
+    int error = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok) return true;
+    unlink(side.c_str());
+    errno = error;
+    return false;
+}
+
+// Makes a rename in the folder durable. The file is in place by then, so
+// a folder that cannot be opened changes nothing for the caller.
+void SyncFolder(const fs::path& folder)
+{
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+bool Fail(int error, wxString* why)
+{
+    if (why) *why = std::strerror(error ? error : EIO);
+    return false;
+}
+
+}  // namespace
+
+bool ReplaceFileBytes(const wxString& path, const std::string& bytes, FileMode mode, wxString* why)
+{
+    fs::path file;
+    if (path.empty()) return Fail(ENOENT, why);
+    if (!FollowLinks(fs::path(std::string(path.fn_str())), &file)) return Fail(errno, why);
+    struct stat old;
+    const bool exists = stat(file.c_str(), &old) == 0;
+    // A folder, a device or a pipe is never swapped for a plain file.
+    if (exists && S_ISDIR(old.st_mode)) return Fail(EISDIR, why);
+    if (exists && !S_ISREG(old.st_mode)) {
+        if (why) *why = _("Not a regular file");
+        return false;
+    }
+    const std::string side = file.native() + ".new";
+    if (!WriteSideFile(side, bytes, mode, exists ? &old : nullptr)) return Fail(errno, why);
+    if (std::rename(side.c_str(), file.c_str()) != 0) {
+        const int error = errno;
+        unlink(side.c_str());
+        return Fail(error, why);
+    }
+    SyncFolder(file.parent_path());
+    return true;
+}
