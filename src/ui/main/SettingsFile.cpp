@@ -8,6 +8,7 @@
 
 #include "core/Config.h"
 #include "core/FileTextConv.h"
+#include "ui/main/LoggedWarnings.h"
 #include "ui/main/SettingsLines.h"
 
 namespace SettingsFile {
@@ -17,42 +18,21 @@ constexpr const char* kAppName = "strimora2";
 
 size_t g_unreadable = 0;
 
-// Counts what the toolkit reports while it reads the files (lines it
-// ignores, a file it cannot open) instead of showing it in a log box.
-class ReadProblems : public wxLog {
-public:
-    // Logging is on while it counts, also inside a wxLogNull.
-    ReadProblems() : m_wasEnabled(wxLog::EnableLogging(true)), m_previous(wxLog::SetActiveTarget(this)) {}
-    ~ReadProblems() override
-    {
-        wxLog::SetActiveTarget(m_previous);
-        wxLog::EnableLogging(m_wasEnabled);
-    }
-    ReadProblems(const ReadProblems&) = delete;
-    ReadProblems& operator=(const ReadProblems&) = delete;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString&, const wxLogRecordInfo&) override
-    {
-        if (level <= wxLOG_Warning) ++g_unreadable;
-    }
-
-private:
-    bool m_wasEnabled;
-    wxLog* m_previous;
-};
 }  // namespace
 
 void Open()
 {
     if (Config) return;
     g_unreadable = 0;
-    ReadProblems problems;
+    // What the toolkit reports while it reads the files (lines it ignores,
+    // a file it cannot open) is counted, not shown in a log box.
+    LoggedWarnings problems;
     // Any bytes read as valid text, and lines the reader cannot take kept
     // as comments: a damaged file loses only what is damaged.
     auto* config = new wxFileConfig(kAppName, wxEmptyString, wxEmptyString, wxEmptyString,
                                     wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
                                     FileTextConv(&g_unreadable, ReadableSettingsText));
+    g_unreadable += problems.Count();
     config->SetExpandEnvVars(false);
     // The file holds mail addresses: readable by its owner only, also when
     // an older copy was created with a wider mode.

@@ -10,34 +10,9 @@
 #include <wx/sstream.h>
 
 #include "core/FileText.h"
+#include "ui/main/LoggedWarnings.h"
 
 namespace {
-
-// Counts the warnings the toolkit logs while it lives; none is shown.
-class WarningCount : public wxLog {
-public:
-    WarningCount() : m_wasEnabled(wxLog::EnableLogging(true)), m_previous(wxLog::SetActiveTarget(this)) {}
-    ~WarningCount() override
-    {
-        wxLog::SetActiveTarget(m_previous);
-        wxLog::EnableLogging(m_wasEnabled);
-    }
-    WarningCount(const WarningCount&) = delete;
-    WarningCount& operator=(const WarningCount&) = delete;
-
-    size_t Count() const { return m_count; }
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString&, const wxLogRecordInfo&) override
-    {
-        if (level <= wxLOG_Warning) ++m_count;
-    }
-
-private:
-    bool m_wasEnabled;
-    wxLog* m_previous;
-    size_t m_count = 0;
-};
 
 // A name as the reader takes it: up to a NUL, backslashes escape the next
 // character.
@@ -212,7 +187,7 @@ private:
         return false;
     }
 
-    WarningCount m_warnings;
+    LoggedWarnings m_warnings;
     wxStringInputStream m_empty{wxString()};
     wxFileConfig m_paths;
     std::set<wxString> m_groups;                     // named by a header, lower case
