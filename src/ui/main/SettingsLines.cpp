@@ -197,6 +197,8 @@ private:
     bool m_skipping = false;                         // the section is commented out
 };
 
+constexpr wchar_t kByteOrderMark = 0xFEFF;
+
 }  // namespace
 
 wxString ReadableSettingsText(const wxString& text, size_t* unreadable)
@@ -204,7 +206,15 @@ wxString ReadableSettingsText(const wxString& text, size_t* unreadable)
     Sections sections;
     wxArrayString lines = SplitLines(text);
     std::vector<bool> changed(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i) changed[i] = !sections.MakeReadable(lines[i], i);
+    // U+FEFF still at the start after the file's byte-order mark would be
+    // written back first in the file and read as a mark next time, so what
+    // the line says would change from one start to the next: it goes now.
+    if (!lines.empty() && lines[0].StartsWith(kByteOrderMark)) {
+        const size_t start = lines[0].find_first_not_of(kByteOrderMark);
+        lines[0].erase(0, start == wxString::npos ? lines[0].length() : start);
+        changed[0] = true;
+    }
+    for (size_t i = 0; i < lines.size(); ++i) changed[i] = !sections.MakeReadable(lines[i], i) || changed[i];
     for (size_t i : sections.Superseded()) {
         lines[i].insert(0, ';');
         changed[i] = true;

@@ -18,7 +18,9 @@
 //  - a quoted value with text after its closing quote: a comment, since
 //    which part the user meant is a guess; blanks there are dropped;
 //  - a value that ends in a lone backslash: the backslash is dropped, as
-//    the reader drops it.
+//    the reader drops it;
+//  - U+FEFF still at the start after the file's byte-order mark: dropped,
+//    since written back it would be read as a mark.
 // A comment keeps the line as it was, behind ";". unreadable counts every
 // line that was changed.
 wxString ReadableSettingsText(const wxString& text, size_t* unreadable);

@@ -56,6 +56,8 @@ const Case kCases[] = {
     {"a name the group already has: the last value stays", "A=1\na=2\n[g]\nA=3\n[]\nA=4\n",
      ";A=1\n;a=2\n[g]\nA=3\n[]\nA=4\n", 2},
     {"a locked name", "!A=1\n\\!B=2\n!=3\n", ";!A=1\n;\\!B=2\n;!=3\n", 3},
+    // Written back, a U+FEFF at the start would read as a byte-order mark.
+    {"byte-order marks after the first", "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[a]\nk=1\n", "[a]\nk=1\n", 1},
 };
 
 // The text as the program reads the file: bytes decoded, then the lines.
