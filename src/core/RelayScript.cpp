@@ -3,31 +3,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
 #include "core/Paths.h"
 #include "core/ReplaceFile.h"
 #include "core/TempNames.h"
+#include "core/WriteAllBytes.h"
 
 namespace {
 
 // The one place the relay program is named on a command line.
 constexpr const char* kRelayLineFormat = "./cores_macosx/CommandConvStderr --stderr %s %s";
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -59,6 +45,6 @@ void AppendCommandLog(const wxString& line)
     std::string path = (TempDir() + TempNames::CommandLog).ToStdString();
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return;
-    WriteAll(fd, (line + "\n").ToStdString(wxConvUTF8));
+    WriteAllBytes(fd, (line + "\n").ToStdString(wxConvUTF8));
     close(fd);
 }

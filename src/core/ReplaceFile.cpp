@@ -12,6 +12,8 @@
 
 #include <wx/intl.h>
 
+#include "core/WriteAllBytes.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -43,17 +45,6 @@ bool FollowLinks(fs::path path, fs::path* file)
     return false;
 }
 
-bool WriteAll(int fd, const std::string& bytes)
-{
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Makes the side file fresh and writes it whole and durable; false, with
 // errno set, when it cannot (a side file that was made is removed).
 bool WriteSideFile(const std::string& side, const std::string& bytes, const FileMode& mode, const struct stat* old)
@@ -64,7 +55,7 @@ bool WriteSideFile(const std::string& side, const std::string& bytes, const File
     const int fd = open(side.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, setMode ? 0600 : mode.bits);
     if (fd < 0) return false;
     const mode_t bits = mode.exact ? mode.bits : old ? old->st_mode & 07777 : 0;
-    bool ok = WriteAll(fd, bytes) && (!setMode || fchmod(fd, bits) == 0) && fsync(fd) == 0;
+    bool ok = WriteAllBytes(fd, bytes) && (!setMode || fchmod(fd, bits) == 0) && fsync(fd) == 0;
     int error = errno;
     if (close(fd) != 0 && ok) {
         ok = false;

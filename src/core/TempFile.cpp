@@ -7,6 +7,7 @@
 
 #include "core/Paths.h"
 #include "core/TempNames.h"
+#include "core/WriteAllBytes.h"
 
 int TempFile::m_count = 0;
 
@@ -27,16 +28,6 @@ bool TempFile::CreatePrivate(const std::string& bytes)
 {
     int fd = open(m_path.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
+    const bool ok = WriteAllBytes(fd, bytes);
     return (close(fd) == 0) && ok;
 }

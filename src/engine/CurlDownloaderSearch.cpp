@@ -221,8 +221,7 @@ int CurlDownloader::get_nicovideo_video_list(const wxArrayString* keywords, Vide
     store->DeleteAllData();
     const wxArrayString words = UsableKeywords(keywords);
 
-    // The login is a request to the site too. A site that could not be
-    // reached is no fault of the login setting.
+    // The login is a request to the site too.
     RequestPacer pacer(kNicoRequestInterval);
     int loginCode = 0;
     const bool loggedIn = NicoSearchLogin(rules->NicoLoginPattern, mail, password, jar, &loginCode);

@@ -4,28 +4,27 @@
 
 #include <wx/arrstr.h>
 #include <wx/tokenzr.h>
-#include <wx/utils.h>
 
 #include "core/CurlCommon.h"
-#include "core/MainWindowHost.h"
 #include "core/OnigRegex.h"
 #include "core/ShellQuote.h"
 #include "core/SyncExecute.h"
 #include "core/TextHelpers.h"
 #include "core/Utf8Text.h"
 #include "engine/CookieJar.h"
+#include "engine/CurlHelpers.h"
 #include "engine/SiteHosts.h"
 
 namespace {
 
 constexpr int kLoginPauseMs = 250;
 
-// The pause between the login's requests, with the windows live: the main
-// window serves the event loop; without one the time is slept.
+// The pause between the login's requests, with the windows live. Nothing
+// cancels it: the dialog's controls wait while an update runs.
 void LoginPause()
 {
-    if (MainWindowHost* host = FindMainWindowHost()) host->ServeEventsUntil([] { return false; }, kLoginPauseMs);
-    else wxMilliSleep(kLoginPauseMs);
+    static const int kNeverCancelled = 0;
+    PauseServingEvents(kNeverCancelled, kLoginPauseMs);
 }
 
 const char* const kYouTubeLoginPath = "/login?hl=en&gl=US&persist_gl=1&opt_out_ackd=1";
