@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include <wx/intl.h>
-#include <wx/log.h>
 
 #include "core/FileText.h"
 #include "core/Paths.h"
@@ -21,8 +19,11 @@ wxString KeywordDB::FilePath() { return DataDir() + kFileName; }
 
 void KeywordDB::Load()
 {
-    wxString text;
-    if (!ReadFileText(FilePath(), &text, &m_unreadable)) return;
+    std::string bytes;
+    const bool read = ReadFileBytes(FilePath(), &bytes);
+    m_onDisk.Note(read ? bytes : std::string());
+    if (!read) return;
+    const wxString text = DecodeFileText(bytes, &m_unreadable);
     // Oldest first in the file.
     const wxArrayString lines = SplitLines(text);
     m_keywords.reserve(lines.size());
@@ -45,7 +46,7 @@ int KeywordDB::Remember(const wxString& text)
 
 void KeywordDB::Clear() { m_keywords.Clear(); }
 
-bool KeywordDB::Save()
+bool KeywordDB::Save(WriteFailure* failure)
 {
     std::string out;
     // A first keyword that begins with U+FEFF would be read as a byte-order
@@ -55,9 +56,13 @@ bool KeywordDB::Save()
         AppendUtf8(out, m_keywords[i - 1]);
         out += '\n';
     }
+    if (m_onDisk.Holds(out)) return true;
     const wxString path = FilePath();
     wxString why;
-    if (ReplaceFileBytes(path, out, FileMode::ForNew(0666), &why)) return true;
-    wxLogError(_("The keyword history could not be written to %s (%s); the old file is kept."), path, why);
-    return false;
+    if (!ReplaceFileBytes(path, out, FileMode::ForNew(0666), &why)) {
+        if (failure) *failure = MakeWriteFailure(path, why);
+        return false;
+    }
+    m_onDisk.Note(out);
+    return true;
 }

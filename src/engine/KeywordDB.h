@@ -4,9 +4,13 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "core/FileFingerprint.h"
+#include "core/WriteFailure.h"
+
 // The keyword history of the search box: the searched keywords, the most
 // recent first, without limit. Loads "keyword-utf8.txt" from the data folder
-// when created and writes it back when deleted. The file holds one keyword
+// when created and writes it back when deleted (a failure then is not told:
+// whoever must tell it saves first). The file holds one keyword
 // per line, oldest first; the window shows the list in its box.
 class KeywordDB {
 public:
@@ -25,9 +29,11 @@ public:
     // Forgets every keyword.
     void Clear();
 
-    // Writes the list now (a temporary file renamed into place). False, with
-    // the old file unchanged and an error logged, when it cannot be written.
-    bool Save();
+    // Writes the list now (a temporary file renamed into place), unless the
+    // file holds that very text already (as read or last written; a missing
+    // file counts as an empty one). False, with the old file unchanged and
+    // *failure set when given, when it cannot be written.
+    bool Save(WriteFailure* failure = nullptr);
 
     // Characters of the file that could not be read and became U+FFFD.
     size_t UnreadableCharacters() const { return m_unreadable; }
@@ -39,4 +45,6 @@ private:
 
     wxArrayString m_keywords;
     size_t m_unreadable = 0;
+    // What the file holds.
+    FileFingerprint m_onDisk;
 };

@@ -154,21 +154,33 @@ void VideoDB::SortResultList(int order)
     }
 }
 
-bool VideoDB::Save(const wxString& siteWord)
+bool VideoDB::Save(const wxString& siteWord, WriteFailure* failure)
 {
     std::string out;
     out.reserve(64 + DataSet.size() * 160);
     VideoDBCsv::AppendSiteWord(out, siteWord);
     for (const auto& entry : DataSet) VideoDBCsv::AppendRecord(out, *entry);
+    if (m_onDisk.Holds(out)) return true;
 
     // Private when new: the results hold what the user searched for.
-    return ReplaceFileBytes(FilePath(), out, FileMode::ForNew(0600));
+    const wxString path = FilePath();
+    wxString why;
+    if (!ReplaceFileBytes(path, out, FileMode::ForNew(0600), &why)) {
+        if (failure) *failure = MakeWriteFailure(path, why);
+        return false;
+    }
+    m_onDisk.Note(out);
+    return true;
 }
 
 wxString VideoDB::Load()
 {
     std::string bytes;
-    if (!ReadWholeFile(FilePath(), &bytes)) return wxString();
+    if (!ReadWholeFile(FilePath(), &bytes)) {
+        m_onDisk.Forget();
+        return wxString();
+    }
+    m_onDisk.Note(bytes);
 
     DeleteAllData();
     // Lines are rarely shorter than 64 bytes: a close guess of the count.

@@ -4,6 +4,8 @@
 
 #include <wx/string.h>
 
+#include "core/FileFingerprint.h"
+#include "core/WriteFailure.h"
 #include "engine/DataEntry.h"
 #include "engine/VideoDBCsv.h"
 #include "engine/VideoIdIndex.h"
@@ -38,9 +40,11 @@ public:
     // Other values leave it as it is.
     void SortResultList(int order);
 
-    // Writes the store with siteWord as line 1 (temporary file, then rename).
-    // Returns false when the file cannot be written; the old one stays.
-    bool Save(const wxString& siteWord);
+    // Writes the store with siteWord as line 1 (temporary file, then rename),
+    // unless the file holds that very text already (as read or last
+    // written). Returns false, with *failure set when given, when the file
+    // cannot be written; the old one stays.
+    bool Save(const wxString& siteWord, WriteFailure* failure = nullptr);
     // Reads the file into the store (emptied first) and returns line 1;
     // "" with the store unchanged when there is no readable file.
     wxString Load();
@@ -66,6 +70,8 @@ private:
     std::vector<std::unique_ptr<DataEntry>> DataSet;
     VideoIdIndex m_index{DataSet};
     VideoDBCsv::ParseDamage m_damage;
+    // What the file holds.
+    FileFingerprint m_onDisk;
 };
 
 // The orders of the view: negative when a goes first, positive when b goes

@@ -146,18 +146,6 @@ protected:
     {
         return site->RequestsMatching({"\"/get_video.php\"", "video_id=" + id + "&"}).size();
     }
-
-    bool WaitUntilWindowGone()
-    {
-        const bool gone = testsupport::RunLoopUntil(
-            [] {
-                wxTheApp->ProcessIdle();
-                return wxWindow::FindWindowById(ID_FRMMAIN) == nullptr;
-            },
-            10000);
-        if (gone) window = nullptr;
-        return gone;
-    }
 };
 
 TEST_P(NoHdPause, ServesTheWindowWithTheRunLocked)

@@ -5,6 +5,7 @@
 
 RunInputLock::RunInputLock(wxMenuBar* menus, std::initializer_list<wxWindow*> windows) : m_menus(menus)
 {
+    m_focus.Remember();
     if (m_menus) {
         for (size_t pos = 0; pos < m_menus->GetMenuCount(); ++pos) {
             if (!m_menus->IsEnabledTop(pos)) continue;
@@ -23,4 +24,5 @@ RunInputLock::~RunInputLock()
 {
     for (wxWindow* window : m_disabledWindows) window->Enable();
     for (size_t pos : m_disabledMenus) m_menus->EnableTop(pos, true);
+    m_focus.GiveBack();
 }

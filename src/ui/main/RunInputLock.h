@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "ui/main/KeyboardFocus.h"
+
 class wxMenuBar;
 class wxWindow;
 
@@ -10,7 +12,8 @@ class wxWindow;
 // or change the running one: the menus (the setting forms, the update) and
 // the given windows (the pages, the links button) are disabled. Only what it
 // disabled is enabled again; every other control, Stop among them, keeps
-// the state its owner gives it.
+// the state its owner gives it. The control that had the keyboard gets it
+// back at the end.
 class RunInputLock {
 public:
     RunInputLock(wxMenuBar* menus, std::initializer_list<wxWindow*> windows);
@@ -23,4 +26,5 @@ private:
     wxMenuBar* m_menus;
     std::vector<size_t> m_disabledMenus;
     std::vector<wxWindow*> m_disabledWindows;
+    KeyboardFocus m_focus;
 };

@@ -8,6 +8,7 @@
 
 #include "core/Config.h"
 #include "core/FileTextConv.h"
+#include "core/SettingsFileConfig.h"
 #include "ui/main/LoggedWarnings.h"
 #include "ui/main/SettingsLines.h"
 
@@ -29,22 +30,29 @@ void Open()
     LoggedWarnings problems;
     // Any bytes read as valid text, and lines the reader cannot take kept
     // as comments: a damaged file loses only what is damaged.
-    auto* config = new wxFileConfig(kAppName, wxEmptyString, wxEmptyString, wxEmptyString,
-                                    wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
-                                    FileTextConv(&g_unreadable, ReadableSettingsText));
+    auto* config = new SettingsFileConfig(kAppName, FileTextConv(&g_unreadable, ReadableSettingsText));
     g_unreadable += problems.Count();
     config->SetExpandEnvVars(false);
     // The file holds mail addresses: readable by its owner only, also when
     // an older copy was created with a wider mode.
-    config->SetUmask(0077);
     wxString path = LocalPath();
     if (wxFileExists(path)) chmod(path.fn_str(), 0600);
     Config = config;
 }
 
+bool Save(WriteFailure* failure)
+{
+    if (!Config) return true;
+    wxLogNull quiet;
+    if (Config->Flush()) return true;
+    if (auto* settings = dynamic_cast<SettingsFileConfig*>(Config); settings && failure) *failure = settings->LastFailure();
+    return false;
+}
+
 void Close()
 {
     wxLogNull quiet;
+    // Its deletion writes what changed.
     delete Config;
     Config = nullptr;
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <wx/string.h>
 
-// The settings object Config: a wxFileConfig with the application name
+struct WriteFailure;
+
+// The settings object Config: a SettingsFileConfig with the application name
 // "strimora2", so the user's file is "~/.strimora2" (mode 0600); a
 // system-wide file of that name supplies keys the user's file lacks. Text is
 // written as UTF-8 and read as valid text whatever the bytes (a byte-order
@@ -16,7 +18,11 @@ void Open();
 // What the last Open could not read: characters that became U+FFFD and
 // lines or files the toolkit reported.
 size_t UnreadableParts();
-// Deletes Config, which writes the user's file; failures are not reported.
+// Writes the user's file now when its text changed since it was read or
+// last written (SettingsFileConfig: a link stays a link, mode 0600). False,
+// with *failure set when given, when it could not be written.
+bool Save(WriteFailure* failure = nullptr);
+// Deletes Config, which writes what changed; failures are not reported.
 void Close();
 bool IsOpen();
 

@@ -26,6 +26,7 @@
 #include "core/AppVersion.h"
 #include "core/Config.h"
 #include "core/CurlCommon.h"
+#include "core/EndSignals.h"
 #include "core/Events.h"
 #include "core/FileText.h"
 #include "core/Paths.h"
@@ -110,10 +111,19 @@ namespace {
 // How long a deferred close waits before it looks again.
 constexpr int kCloseRetryMs = 250;
 
-// Writes the folder of the executable into "~/.pellavo2", for outside tools.
-void WriteExecutableFolderFile(const wxString& home, const wxString& folder)
+// Writes the folder of the executable into "~/.pellavo2", for outside
+// tools; a file that says so already is left as it is. False, with
+// *failure set, when it cannot be written.
+bool WriteExecutableFolderFile(const wxString& home, const wxString& folder, WriteFailure* failure)
 {
-    ReplaceFileBytes(AddSep(home) + ".pellavo2", EncodeUtf8(folder + "\n"), FileMode::ForNew(0666));
+    const wxString path = AddSep(home) + ".pellavo2";
+    const std::string bytes = EncodeUtf8(folder + "\n");
+    std::string old;
+    if (ReadFileBytes(path, &old) && old == bytes) return true;
+    wxString why;
+    if (ReplaceFileBytes(path, bytes, FileMode::ForNew(0666), &why)) return true;
+    *failure = MakeWriteFailure(path, why);
+    return false;
 }
 
 // The time-outs of synchronous fetches: settings that are read once and
@@ -144,6 +154,8 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     InitMembers();
     PROXY.clear();
     m_Settings.Open();
+    // From here on a signal that ends the session closes the window.
+    InstallEndSignals();
     SiteHosts::Load();
     LoadAppUrls();
     ReadCurlTimeouts();
@@ -342,7 +354,11 @@ void frmMain::ReportUnreadableFiles()
                                0);
 }
 
-void frmMain::WriteHomeFolderFile() { WriteExecutableFolderFile(wxGetHomeDir(), ExecutableDir()); }
+void frmMain::WriteHomeFolderFile()
+{
+    WriteFailure failure;
+    if (!WriteExecutableFolderFile(wxGetHomeDir(), ExecutableDir(), &failure)) TellUnwrittenFiles({failure});
+}
 
 void frmMain::TakeStartArguments()
 {
@@ -360,8 +376,9 @@ void frmMain::TakeStartArguments()
 
 frmMain::~frmMain()
 {
-    // Nothing reaches the window while it goes.
+    // Nothing reaches the window while it goes, not even a signal.
     ClearMainWindowHost(this);
+    if (m_Settings.IsOwner()) EndSignals::Uninstall();
     if (m_SyncTimer) m_SyncTimer->Stop();
     // The one-shot watchers go first: they must not touch a control that
     // is about to go.
@@ -372,8 +389,9 @@ frmMain::~frmMain()
     if (m_Settings.IsOwner()) {
         CancelRunningWork();
         RemoveTempFilesAll();
-        SaveSearchResult();
-        WriteSettings();
+        // The close wrote them already; a window deleted without a close
+        // writes them now.
+        if (!m_sessionSaved) TellUnwrittenFiles(SaveSessionFiles(true), false);
     }
     // What the window owns goes with its members, in the order they are
     // declared in (see frmMain.h).
@@ -387,10 +405,10 @@ void frmMain::CancelRunningWork()
     if (m_Downloader) m_Downloader->Cancel();
 }
 
-void frmMain::SaveSearchResult()
+bool frmMain::SaveSearchResult(WriteFailure* failure)
 {
-    if (!m_VideoDB) return;
-    m_VideoDB->Save(m_SearchSite == CurlParam::SITE_NICONICO ? "niconico" : "youtube");
+    if (!m_VideoDB) return true;
+    return m_VideoDB->Save(m_SearchSite == CurlParam::SITE_NICONICO ? "niconico" : "youtube", failure);
 }
 
 // ---- Close guard ----
@@ -424,6 +442,7 @@ void frmMain::OnCloseWindow(wxCloseEvent& event)
     }
     m_closePending = false;
     m_closeRetry.Stop();
+    if (m_Settings.IsOwner() && !m_sessionSaved) EndSession();
     event.Skip();
 }
 
@@ -433,7 +452,10 @@ void frmMain::RetryPendingClose(wxTimerEvent&)
         m_closeRetry.Stop();
         return;
     }
-    if (IsInNestedLoop()) return;
+    if (IsInNestedLoop()) {
+        KeepEndingBySignal();
+        return;
+    }
     m_closeRetry.Stop();
     Close(false);
 }

@@ -13,13 +13,16 @@
 //   frmMainMenus.cpp    menus, setting forms and the update routine
 //   frmMainBrowser.cpp  browser integration and the drop targets
 #include <memory>
+#include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
 #include "core/MainWindowHost.h"
+#include "core/WriteFailure.h"
 #include "engine/CurlParam.h"
+#include "ui/main/KeyboardFocus.h"
 #include "ui/main/SettingsFile.h"
 
 class wxBitmapButton;
@@ -136,9 +139,12 @@ public:
     // search button of the stored result's site on page 2.
     void ApplyDefaultButtonRule();
 
-    // ---- Settings and shut-down (frmMain.cpp) ----
+    // ---- Settings and shut-down (frmMain.cpp, frmMainSettings.cpp) ----
     void ReadSettings();
+    // Every key into Config, then the saved passwords into the keyring.
     void WriteSettings();
+    void WriteSettingKeys();
+    void SavePasswords();
     // Tells the user, once per process, that saved passwords are kept for
     // this session only because no keyring answers.
     static void TellOnceCredentialStoreUnavailable();
@@ -159,6 +165,32 @@ public:
     };
     bool IsInNestedLoop() const;
     void OnCloseWindow(wxCloseEvent& event);
+
+    // ---- What the session keeps and how it ends (frmMainSession.cpp) ----
+    // Writes the search result, the keyword history and the settings file
+    // (and the saved passwords when asked); a file whose text did not
+    // change is not written. Returns what could not be written.
+    std::vector<WriteFailure> SaveSessionFiles(bool passwords);
+    // Tells the files that could not be written, each with its whole path:
+    // in one box, or on standard error when no one can answer a box (the
+    // session ends by a signal, or the window is already going).
+    void TellUnwrittenFiles(const std::vector<WriteFailure>& failures, bool canAsk = true);
+    // What a finished search brought is on disk when it ends: a display
+    // that goes away ends the process without a close.
+    void SaveAfterSearch();
+    // A setting form has closed: the settings file now, and the saved
+    // passwords after a login form.
+    void SaveAfterSettingForm(bool passwords);
+    // The close's work while the window still shows: the running work
+    // ends, the session's files are written and their failures told.
+    void EndSession();
+    // SIGTERM, SIGHUP and SIGINT close the window as its close box does: a
+    // search under way is cancelled and modal windows end first.
+    void InstallEndSignals();
+    void OnEndSignal();
+    // While a close asked for by a signal waits for a nested loop: modal
+    // windows or a search that came up meanwhile end too.
+    void KeepEndingBySignal();
 
     // ---- MainWindowHost (frmMainHost.cpp) ----
     int GetYouTubeQualitySelection() const override;
@@ -376,7 +408,7 @@ private:
     void ReportUnreadableFiles();
     // Shut-down steps.
     void CancelRunningWork();
-    void SaveSearchResult();
+    bool SaveSearchResult(WriteFailure* failure = nullptr);
     void RetryPendingClose(wxTimerEvent& event);
 
     // Whether the credential store answered for each site at start-up.
@@ -384,5 +416,11 @@ private:
     bool m_YoutubePassKnown = false;
     int m_nestedLoops = 0;
     bool m_closePending = false;
+    // The close has written the session's files.
+    bool m_sessionSaved = false;
+    // The session ends by a signal.
+    bool m_endedBySignal = false;
+    // The control that had the keyboard when a run disabled the controls.
+    KeyboardFocus m_runFocus;
     wxTimer m_closeRetry;
 };

@@ -2,7 +2,8 @@
 //
 // The setting forms are passive: each handler fills a form from its record,
 // shows it modally and copies every control back however the form was
-// closed (its button or its close box), then destroys it.
+// closed (its button or its close box), then destroys it and writes the
+// settings file.
 #include <unistd.h>
 
 #include <cstdio>
@@ -148,6 +149,8 @@ void frmMain::OnMenuiteDigestPhotoClick(wxCommandEvent&)
     digest.ThumbInfo = TakeFlag(form->m_CheckThumbInfo);
     digest.Times = TakeFlag(form->m_CheckTimes);
     form->Destroy();
+    // Kept at once: a session may end without a close.
+    SaveAfterSettingForm(false);
 }
 
 void frmMain::MenuitemVistaSetting()
@@ -171,6 +174,8 @@ void frmMain::MenuitemVistaSetting()
     login.UseIE = TakeFlag(form->m_CheckUseIE);
     login.ChkPremium = TakeFlag(form->m_CheckPremium);
     form->Destroy();
+    // Kept at once: a session may end without a close.
+    SaveAfterSettingForm(true);
 }
 
 void frmMain::MenuitemYoutubeSetting()
@@ -190,6 +195,8 @@ void frmMain::MenuitemYoutubeSetting()
     login.ChkMail = TakeFlag(form->m_CheckSaveMail);
     login.ChkPass = TakeFlag(form->m_CheckSavePassword);
     form->Destroy();
+    // Kept at once: a session may end without a close.
+    SaveAfterSettingForm(true);
 }
 
 void frmMain::OnMenuitemProxyClick(wxCommandEvent&)
@@ -213,6 +220,8 @@ void frmMain::OnMenuitemProxyClick(wxCommandEvent&)
     network.UseYouTubeHDCheck = TakeFlag(form->m_CheckboxYouTubeHDCheck);
     form->Destroy();
     PROXY = ProxyValue(network);
+    // Kept at once: a session may end without a close.
+    SaveAfterSettingForm(false);
 }
 
 // ---- File menu ----
@@ -291,12 +300,9 @@ void frmMain::UpdateProc()
         ShowUpdateDialog(this, *m_AppVersion, *m_ServerDefinedParam, [this] {
             m_Watchers->Clear();
             CancelRunningWork();
-            // The process ends without the shut-down: the session's settings,
-            // passwords and search result are kept now. The temp folder stays,
-            // it holds the new files.
-            SaveSearchResult();
-            WriteSettings();
-            if (Config) Config->Flush();
+            // The process ends without the shut-down: what the close writes
+            // is written now. The temp folder stays, it holds the new files.
+            TellUnwrittenFiles(SaveSessionFiles(true));
         });
 
     if (Config) Config->Flush();

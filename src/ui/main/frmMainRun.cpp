@@ -429,6 +429,9 @@ void frmMain::OnYouTubeCheckHD(wxCommandEvent& event)
 
 void frmMain::EnableGUI(bool enable)
 {
+    // Disabling the control that has the keyboard (Rec Start, clicked) leaves
+    // the window without one; it comes back with the controls.
+    if (!enable) m_runFocus.Remember();
     m_TextOutputFolder->Enable(enable);
     m_ButtonFolderSelect->Enable(enable);
     m_ChoiceOutputFormat->Enable(enable);
@@ -441,6 +444,7 @@ void frmMain::EnableGUI(bool enable)
     m_ButtonCancel->Enable(!enable);
     if (!enable) m_TextMovieInfo->Clear();
     ApplyFirstFormatRule(*this);
+    if (enable) m_runFocus.GiveBack();
 }
 
 void frmMain::ShowStatus(const wxString& text)

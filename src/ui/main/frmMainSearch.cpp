@@ -24,6 +24,7 @@
 #include "engine/WatchUrl.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/dlgKeywordSearching.h"
+#include "ui/main/KeyboardFocus.h"
 #include "ui/main/KeywordHistoryBox.h"
 #include "ui/main/SearchResults.h"
 #include "ui/main/SettingRecords.h"
@@ -151,6 +152,9 @@ void frmMain::OnButtonStartSearchClick(wxCommandEvent& event)
     const wxString previousFailure = m_SearchDownloader->GetSearchFailure();
     if (!previousFailure.empty() && m_StatusBar->GetStatusText(0) == previousFailure) ShowStatus(wxString());
 
+    // Disabling the window takes the keyboard from it; it comes back at the end.
+    KeyboardFocus focus;
+    focus.Remember();
     {
         SearchRunning running;
         // Closing the window waits for the search; every other window is
@@ -168,9 +172,11 @@ void frmMain::OnButtonStartSearchClick(wxCommandEvent& event)
 
     ViewSearchDataGrid();
     AutoSelectDownloads();
+    SaveAfterSearch();
     // Last, so that nothing the search's end shows covers it.
     const wxString failure = m_SearchDownloader->GetSearchFailure();
     if (!failure.empty()) ShowStatus(failure);
+    focus.GiveBack();
 }
 
 void frmMain::OnComboboxSearchWordsSelected(wxCommandEvent& event)

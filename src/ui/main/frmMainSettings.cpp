@@ -163,6 +163,21 @@ void frmMain::ReadSettings()
 
 void frmMain::WriteSettings()
 {
+    WriteSettingKeys();
+    SavePasswords();
+}
+
+void frmMain::SavePasswords()
+{
+    if (m_NicoLoginParam)
+        SavePassword(CredentialSites::Niconico, m_NicoLoginParam->Pass, m_NicoLoginParam->ChkPass, m_NicoPassKnown);
+    if (m_YoutubeLoginParam)
+        SavePassword(CredentialSites::YouTube, m_YoutubeLoginParam->Pass, m_YoutubeLoginParam->ChkPass,
+                     m_YoutubePassKnown);
+}
+
+void frmMain::WriteSettingKeys()
+{
     using SettingsFile::Write;
     Write("param/DownloadMode", wxString::Format("%d", m_NoteMain->GetSelection()));
     Write("param/SourceURL", m_TextURL->GetValue());
@@ -194,7 +209,6 @@ void frmMain::WriteSettings()
         Write("param/VistaMail", nico.ChkMail == "1" ? nico.Mail : wxString());
         Write("param/VistaChkMail", nico.ChkMail);
         Write("param/VistaPass", wxString());
-        SavePassword(CredentialSites::Niconico, nico.Pass, nico.ChkPass, m_NicoPassKnown);
         Write("param/VistaChkPass", nico.ChkPass);
         Write("param/VistaUseIE", nico.UseIE);
         Write("param/VistaChkPremium", nico.ChkPremium);
@@ -205,7 +219,6 @@ void frmMain::WriteSettings()
         Write("param/YoutubeMail", youtube.ChkMail == "1" ? youtube.Mail : wxString());
         Write("param/YoutubeChkMail", youtube.ChkMail);
         Write("param/YoutubePass", wxString());
-        SavePassword(CredentialSites::YouTube, youtube.Pass, youtube.ChkPass, m_YoutubePassKnown);
         Write("param/YoutubeChkPass", youtube.ChkPass);
     }
 

@@ -6,11 +6,6 @@
 // another test's window may hold the keyboard.
 #include <gtest/gtest.h>
 
-#include <limits.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include <functional>
 #include <string>
 
@@ -20,9 +15,8 @@
 #include <wx/uiaction.h>
 
 #include "DialogTestKit.h"
+#include "OwnDisplay.h"
 #include "TestSupport.h"
-#include "core/ShellQuote.h"
-#include "core/SyncExecute.h"
 #include "ui/dialogs/dlgDigestPhotoSetting.h"
 #include "ui/dialogs/dlgLinks.h"
 #include "ui/dialogs/dlgProxy.h"
@@ -89,30 +83,6 @@ int PressInForm(wxDialog* form, wxWindow* field, int key, std::function<void()> 
     });
 }
 
-constexpr const char* kOwnDisplay = "STRIMORA_OWN_DISPLAY";
-
-wxString ThisProgram()
-{
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    return n > 0 ? wxString::FromUTF8(buf, static_cast<size_t>(n)) : wxString();
-}
-
-// Runs the current test again in a program of its own on a new X display;
-// its output when it did not pass.
-::testing::AssertionResult PassesOnOwnDisplay()
-{
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const wxString filter = wxString::FromUTF8(test->test_suite_name()) + "." + wxString::FromUTF8(test->name());
-    const wxString command =
-        wxString::Format("%s=1 xvfb-run -a -s '-screen 0 1280x1024x24 -nolisten tcp' %s --gtest_filter=%s 2>&1",
-                         kOwnDisplay, QuoteSingle(ThisProgram()), QuoteSingle(filter));
-    wxString out, err;
-    const int status = SyncExecute(command, &out, &err);
-    if (status == 0 && out.Contains("[  PASSED  ] 1 test")) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "status " << status << "\n" << out << err;
-}
-
 void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
 
 class FormKeys : public ::testing::TestWithParam<FormCase> {};
@@ -121,8 +91,8 @@ class FormKeys : public ::testing::TestWithParam<FormCase> {};
 
 TEST_P(FormKeys, EscapeIsTheCloseBoxAndReturnTheDefaultButton)
 {
-    if (!getenv(kOwnDisplay)) {
-        EXPECT_TRUE(PassesOnOwnDisplay());
+    if (!testsupport::OnOwnDisplay()) {
+        EXPECT_TRUE(testsupport::PassesOnOwnDisplay());
         return;
     }
     const FormCase& c = GetParam();
@@ -144,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(SettingForms, FormKeys, ::testing::ValuesIn(kForms),
 // button among them; afterwards Escape still ends the dialog as Cancel does.
 TEST(LinksDialogKeys, EscapeEndsTheDialogAfterUpdateLinks)
 {
-    if (!getenv(kOwnDisplay)) {
-        EXPECT_TRUE(PassesOnOwnDisplay());
+    if (!testsupport::OnOwnDisplay()) {
+        EXPECT_TRUE(testsupport::PassesOnOwnDisplay());
         return;
     }
     testsupport::ScopedRunDir run;

@@ -142,6 +142,19 @@ protected:
                              wxDEFAULT_FRAME_STYLE);
         return window;
     }
+    // Waits until the main window is gone (a close destroys it at idle
+    // time) and then forgets it.
+    bool WaitUntilWindowGone(int timeoutMs = 10000)
+    {
+        const bool gone = testsupport::RunLoopUntil(
+            [] {
+                wxTheApp->ProcessIdle();
+                return wxWindow::FindWindowById(ID_FRMMAIN) == nullptr;
+            },
+            timeoutMs);
+        if (gone) window = nullptr;
+        return gone;
+    }
     // Runs the shut-down sequence now.
     void CloseWindow()
     {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include <wx/arrstr.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/fileconf.h>
 #include <wx/grid.h>
 #include <wx/notebook.h>
 #include <wx/snglinst.h>
@@ -98,22 +100,7 @@ TEST_F(StartupFiles, CatalogTurnsCaptionIdsIntoWords)
 
 // ---- The main window's start-up ----
 
-class MainWindowStartup : public MainWindowTest {
-protected:
-    // Waits until the main window is gone (it goes at idle time) and then
-    // forgets it.
-    bool WaitUntilWindowGone()
-    {
-        bool gone = testsupport::RunLoopUntil(
-            [] {
-                wxTheApp->ProcessIdle();
-                return wxWindow::FindWindowById(ID_FRMMAIN) == nullptr;
-            },
-            5000);
-        if (gone) window = nullptr;
-        return gone;
-    }
-};
+class MainWindowStartup : public MainWindowTest {};
 
 TEST_F(MainWindowStartup, WithoutUpdateHostRulesComeFromTheFallbackSilently)
 {
@@ -452,9 +439,14 @@ protected:
         testsupport::RemoveTree(home);
     }
 
-    // Starts the program; its standard error goes to errorFile when given.
-    void Start(const std::string& errorFile = "")
+    // Starts the program with these arguments; its standard error goes to
+    // errorFile when given.
+    void Start(const std::string& errorFile = "", const std::vector<std::string>& args = {})
     {
+        std::string program = runDir.File("Pellavo2");
+        std::vector<char*> argv = {program.data()};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
         pid = fork();
         if (pid == 0) {
             setenv("HOME", home.c_str(), 1);
@@ -462,8 +454,7 @@ protected:
             dup2(devnull, 0);
             dup2(devnull, 1);
             dup2(errorFile.empty() ? devnull : open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-            std::string program = runDir.File("Pellavo2");
-            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            execv(program.c_str(), argv.data());
             _exit(127);
         }
     }
@@ -572,5 +563,40 @@ TEST_F(RealProgram, StartsWithDamagedFilesWithoutAssertionOrBox)
     EXPECT_EQ(text.find("assert"), std::string::npos) << text;
     EXPECT_EQ(text.find("CRITICAL"), std::string::npos) << text;
 }
+
+// Ended by a signal of the desktop session (a logout: SIGTERM, SIGHUP) or of
+// the terminal (SIGINT), the real program closes as its close box closes
+// it: the address it was given is in the settings file, the search result
+// is stored, the temp folder is emptied, and it ends normally.
+class RealProgramEndSignal : public RealProgram, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RealProgramEndSignal, ClosesItAsTheCloseBoxDoes)
+{
+    const std::string url = "http://www.yt.localhost/watch?v=given";
+    Start("", {url, "A title"});
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(testsupport::RunLoopUntil([&] { return VisibleWindowsOf(pid) == std::vector<wxString>{"Strimora2"}; },
+                                          20000))
+        << "the main window did not show";
+    testsupport::WriteFile("temp/left-over.txt", "x");
+
+    ASSERT_EQ(kill(pid, GetParam()), 0);
+    int status = 0;
+    const bool ended = testsupport::RunLoopUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 20000);
+    ASSERT_TRUE(ended) << "still running";
+    pid = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+
+    wxFileConfig settings(wxEmptyString, wxEmptyString, wxString::FromUTF8(home + "/.strimora2"), wxEmptyString,
+                          wxCONFIG_USE_LOCAL_FILE, wxConvUTF8);
+    EXPECT_EQ(settings.Read("param/SourceURL", wxString()), wxString::FromUTF8(url));
+    EXPECT_TRUE(testsupport::FileExists("data/search-utf8.csv"));
+    EXPECT_FALSE(testsupport::FileExists("temp/left-over.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, RealProgramEndSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The keyword history: the file read into the list (damaged files
-// included), the list written back, searched texts moved first, a write
-// that fails logged, and what is loaded given back unchanged.
+// included), the list written back only when its text changed, searched
+// texts moved first, a write that fails told with its whole path, and what
+// is loaded given back unchanged.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +40,14 @@ protected:
 private:
     wxLog* m_previous;
 };
+
+// The file's inode; 0 when there is no file. A file written whole gets a
+// new one.
+ino_t Inode(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
 
 std::vector<std::string> Utf8(const wxArrayString& list)
 {
@@ -124,33 +134,83 @@ TEST_F(KeywordDBTest, SearchedTextsGoFirstOnce)
     EXPECT_EQ(ReadFile(Path()), "");
 }
 
-TEST_F(KeywordDBTest, AFailedSaveLeavesTheOldFileAndIsLogged)
+TEST_F(KeywordDBTest, AFailedSaveLeavesTheOldFileAndSaysWhereAndWhy)
 {
-    WriteFile(Path(), "a\n");
-    auto db = std::make_unique<KeywordDB>();
-    db->Remember("b");
-    ASSERT_EQ(mkdir((Path() + ".new").c_str(), 0700), 0);  // the temporary name is taken
-    {
-        LogCapture log;
-        EXPECT_FALSE(db->Save());
-        ASSERT_EQ(log.records.size(), 1u);
-        EXPECT_EQ(log.records[0].first, wxLOG_Error);
-        EXPECT_TRUE(log.records[0].second.Contains("keyword-utf8.txt")) << log.records[0].second;
-    }
-    EXPECT_EQ(ReadFile(Path()), "a\n");
+    struct Case {
+        const char* name;
+        bool oldFile;
+    };
+    for (const Case& c : {Case{"an old file", true}, Case{"no file yet", false}}) {
+        SCOPED_TRACE(c.name);
+        unlink(Path().c_str());
+        if (c.oldFile) WriteFile(Path(), "a\n");
+        auto db = std::make_unique<KeywordDB>();
+        db->Remember("b");
+        ASSERT_EQ(mkdir((Path() + ".new").c_str(), 0700), 0);  // the temporary name is taken
+        WriteFailure failure;
+        {
+            // Told by whoever saves, not logged (a log box would show at exit).
+            LogCapture log;
+            EXPECT_FALSE(db->Save(&failure));
+            EXPECT_TRUE(log.records.empty());
+        }
+        // The whole path, not one relative to the run folder.
+        EXPECT_EQ(failure.path, wxString::FromUTF8(Path()));
+        EXPECT_FALSE(failure.why.empty());
+        EXPECT_EQ(failure.oldKept, c.oldFile);
+        EXPECT_EQ(failure.Describe().Contains("the old file is kept"), c.oldFile) << failure.Describe();
+        EXPECT_EQ(FileExists(Path()), c.oldFile);
+        if (c.oldFile) EXPECT_EQ(ReadFile(Path()), "a\n");
 
-    // At exit too: the store's deletion writes it, and says so when it cannot.
-    {
-        LogCapture log;
-        db.reset();
-        EXPECT_EQ(log.records.size(), 1u);
+        // Its deletion tries again, quietly.
+        {
+            LogCapture log;
+            db.reset();
+            EXPECT_TRUE(log.records.empty());
+        }
+        rmdir((Path() + ".new").c_str());
+        KeywordDB again;
+        again.Remember("b");
+        EXPECT_TRUE(again.Save());
+        EXPECT_EQ(ReadFile(Path()), c.oldFile ? "a\nb\n" : "b\n");
     }
-    EXPECT_EQ(ReadFile(Path()), "a\n");
-    rmdir((Path() + ".new").c_str());
-    KeywordDB again;
-    again.Remember("b");
-    EXPECT_TRUE(again.Save());
-    EXPECT_EQ(ReadFile(Path()), "a\nb\n");
+}
+
+// A history whose text would not change is not written again: the file
+// keeps its inode, and a folder the user cannot write raises nothing.
+TEST_F(KeywordDBTest, AnUnchangedHistoryIsNotWrittenAgain)
+{
+    struct Case {
+        const char* name;
+        std::string file;  // "-": no file
+        std::function<void(KeywordDB&)> change;
+        bool written;
+    };
+    const auto none = [](KeywordDB&) {};
+    const std::vector<Case> cases = {
+        {"loaded and left alone", "a\nb\n", none, false},
+        {"the same keyword searched again first", "a\nb\n", [](KeywordDB& db) { db.Remember("b"); }, false},
+        {"a keyword moved first", "a\nb\n", [](KeywordDB& db) { db.Remember("a"); }, true},
+        {"cleared", "a\n", [](KeywordDB& db) { db.Clear(); }, true},
+        // What a damaged file held is written back as valid text.
+        {"not UTF-8", "a\xFF\n", none, true},
+        {"no file and no keyword", "-", none, false},
+        {"no file, a keyword", "-", [](KeywordDB& db) { db.Remember("x"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink(Path().c_str());
+        if (c.file != "-") WriteFile(Path(), c.file);
+        const ino_t before = Inode(Path());
+        auto db = std::make_unique<KeywordDB>();
+        c.change(*db);
+        EXPECT_TRUE(db->Save());
+        EXPECT_EQ(Inode(Path()) != before, c.written);
+        // Saved: its deletion has nothing left to write.
+        const ino_t saved = Inode(Path());
+        db.reset();
+        EXPECT_EQ(Inode(Path()), saved);
+    }
 }
 
 TEST_F(KeywordDBTest, AHistoryMadePrivateStaysPrivate)

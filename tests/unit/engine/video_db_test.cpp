@@ -1,8 +1,10 @@
 // The search-result store: merging, the views, the ten orders, and the file
-// with hostile titles and in its first form.
+// with hostile titles and in its first form, written only when its text
+// changes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -271,8 +273,61 @@ TEST_F(VideoDBFileTest, AFailedSaveLeavesTheOldFile)
     ASSERT_EQ(mkdir((Path() + ".new").c_str(), 0700), 0);  // the temporary name is taken
     VideoDB db;
     db.AddEntry(Make("a", 1));
-    EXPECT_FALSE(db.Save("youtube"));
+    WriteFailure failure;
+    EXPECT_FALSE(db.Save("youtube", &failure));
     EXPECT_EQ(ReadFile(Path()), "old\n");
+    // Where and why, for the user: the whole path, the old file kept.
+    EXPECT_EQ(failure.path, wxString::FromUTF8(Path()));
+    EXPECT_FALSE(failure.why.empty());
+    EXPECT_TRUE(failure.oldKept);
+}
+
+// A store whose text would not change the file is not written again (the
+// file keeps its inode); any change of what is saved writes it.
+TEST_F(VideoDBFileTest, TheFileIsWrittenOnlyWhenItsTextChanges)
+{
+    struct Case {
+        const char* name;
+        std::function<void(VideoDB&)> change;
+        const char* siteWord;
+        bool written;
+    };
+    const auto none = [](VideoDB&) {};
+    const std::vector<Case> cases = {
+        {"loaded and saved as it was", none, "niconico", false},
+        {"another site word", none, "youtube", true},
+        {"a mark for download", [](VideoDB& db) { db.FindEntry("sm1")->dl_flag = 1; }, "niconico", true},
+        {"a new entry", [](VideoDB& db) { db.AddEntry(Make("sm9", 1)); }, "niconico", true},
+        {"emptied", [](VideoDB& db) { db.DeleteAllData(); }, "niconico", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VideoDB writer;
+        writer.AddEntry(Make("sm1", 1));
+        ASSERT_TRUE(writer.Save("niconico"));
+        struct stat before;
+        ASSERT_EQ(stat(Path().c_str(), &before), 0);
+
+        VideoDB db;
+        ASSERT_EQ(db.Load(), "niconico");
+        c.change(db);
+        EXPECT_TRUE(db.Save(c.siteWord));
+        struct stat after;
+        ASSERT_EQ(stat(Path().c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino != before.st_ino, c.written);
+        // Once written, the same text is not written again.
+        EXPECT_TRUE(db.Save(c.siteWord));
+        struct stat again;
+        ASSERT_EQ(stat(Path().c_str(), &again), 0);
+        EXPECT_EQ(again.st_ino, after.st_ino);
+    }
+    // No file yet: even an empty store is written, so the next start finds
+    // the site of the results.
+    unlink(Path().c_str());
+    VideoDB empty;
+    EXPECT_EQ(empty.Load(), "");
+    EXPECT_TRUE(empty.Save("youtube"));
+    EXPECT_EQ(ReadFile(Path()), "youtube\n");
 }
 
 TEST_F(VideoDBFileTest, SaveKeepsTheModeTheOwnerChose)

@@ -1,0 +1,94 @@
+// What the session keeps on disk and how it ends: the search result, the
+// keyword history and the settings file are written when a search ends,
+// when a setting form closes and when the window closes; a signal of the
+// desktop session or the terminal closes the window as its close box does.
+#include <cstdio>
+
+#include <wx/dialog.h>
+#include <wx/intl.h>
+
+#include "core/EndSignals.h"
+#include "engine/CurlDownloader.h"
+#include "engine/KeywordDB.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/main/SettingsFile.h"
+#include "ui/main/frmMain.h"
+
+namespace {
+
+// Every modal window of the program ends as its close box would end it:
+// no one is there to answer it, and the close waits for it.
+void EndModalWindows()
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = wxDynamicCast(window, wxDialog);
+        if (dialog && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+    }
+    CloseMessageBoxes();
+}
+
+}  // namespace
+
+std::vector<WriteFailure> frmMain::SaveSessionFiles(bool passwords)
+{
+    std::vector<WriteFailure> failures;
+    WriteFailure failure;
+    if (!SaveSearchResult(&failure)) failures.push_back(failure);
+    if (m_KeywordDB && !m_KeywordDB->Save(&failure)) failures.push_back(failure);
+    if (SettingsFile::IsOpen()) {
+        WriteSettingKeys();
+        if (passwords) SavePasswords();
+        if (!SettingsFile::Save(&failure)) failures.push_back(failure);
+    }
+    return failures;
+}
+
+void frmMain::TellUnwrittenFiles(const std::vector<WriteFailure>& failures, bool canAsk)
+{
+    if (failures.empty()) return;
+    wxString text;
+    for (const WriteFailure& failure : failures) text += (text.empty() ? "" : "\n") + failure.Describe();
+    // A session that ends by a signal or without its window has no one to
+    // answer a box, and a box would hold the end up.
+    if (!canAsk || m_endedBySignal) {
+        std::fprintf(stderr, "%s\n", text.utf8_str().data());
+        return;
+    }
+    ShowMessageBox(text, _("Message"), wxOK | wxICON_WARNING | wxCENTRE, this);
+}
+
+void frmMain::SaveAfterSearch() { TellUnwrittenFiles(SaveSessionFiles(false)); }
+
+void frmMain::SaveAfterSettingForm(bool passwords) { TellUnwrittenFiles(SaveSessionFiles(passwords)); }
+
+void frmMain::EndSession()
+{
+    // Children end before the files are written, so none writes again.
+    CancelRunningWork();
+    TellUnwrittenFiles(SaveSessionFiles(true));
+    m_sessionSaved = true;
+}
+
+void frmMain::InstallEndSignals()
+{
+    EndSignals::Install([this](int) { OnEndSignal(); });
+}
+
+void frmMain::OnEndSignal()
+{
+    m_endedBySignal = true;
+    // A search under way ends as its Cancel ends it; a download run as any
+    // close ends it. Then the close goes on as the close box's does, once
+    // the modal windows have given way.
+    if (m_SearchDownloader) m_SearchDownloader->Cancel();
+    EndModalWindows();
+    Close(false);
+}
+
+void frmMain::KeepEndingBySignal()
+{
+    if (!m_endedBySignal) return;
+    // Something may have shown a modal window or started a search since.
+    if (m_SearchDownloader) m_SearchDownloader->Cancel();
+    EndModalWindows();
+}
