@@ -37,7 +37,7 @@ bool WriteRelayScript(RelayForm form, const wxString& command)
     if (form == RelayForm::Conversion) body += "exit $?\n";
 
     // Executed: exactly 0700, whatever the umask.
-    return ReplaceFileBytes(TempNames::RelayScript, body, FileMode::Exactly(0700));
+    return WriteWorkingFile(TempNames::RelayScript, body, FileMode::Exactly(0700));
 }
 
 void AppendCommandLog(const wxString& line)

@@ -45,9 +45,13 @@ bool FollowLinks(fs::path path, fs::path* file)
     return false;
 }
 
-// Makes the side file fresh and writes it whole and durable; false, with
-// errno set, when it cannot (a side file that was made is removed).
-bool WriteSideFile(const std::string& side, const std::string& bytes, const FileMode& mode, const struct stat* old)
+// Whether the writer waits until the bytes are on the disk.
+enum class Sync { ToDisk, None };
+
+// Makes the side file fresh and writes it whole, synced when asked; false,
+// with errno set, when it cannot (a side file that was made is removed).
+bool WriteSideFile(const std::string& side, const std::string& bytes, const FileMode& mode, const struct stat* old,
+                   Sync sync)
 {
     // A leftover of any kind but a folder goes; a link is never followed.
     if (unlink(side.c_str()) != 0 && errno != ENOENT && errno != EISDIR) return false;
@@ -55,7 +59,8 @@ bool WriteSideFile(const std::string& side, const std::string& bytes, const File
     const int fd = open(side.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, setMode ? 0600 : mode.bits);
     if (fd < 0) return false;
     const mode_t bits = mode.exact ? mode.bits : old ? old->st_mode & 07777 : 0;
-    bool ok = WriteAllBytes(fd, bytes) && (!setMode || fchmod(fd, bits) == 0) && fsync(fd) == 0;
+    bool ok = WriteAllBytes(fd, bytes) && (!setMode || fchmod(fd, bits) == 0) &&
+              (sync == Sync::None || fsync(fd) == 0);
     int error = errno;
     if (close(fd) != 0 && ok) {
         ok = false;
@@ -83,9 +88,8 @@ bool Fail(int error, wxString* why)
     return false;
 }
 
-}  // namespace
-
-bool ReplaceFileBytes(const wxString& path, const std::string& bytes, FileMode mode, wxString* why)
+// Writes the file whole by a rename, synced when asked.
+bool ReplaceFile(const wxString& path, const std::string& bytes, FileMode mode, Sync sync, wxString* why)
 {
     fs::path file;
     if (path.empty()) return Fail(ENOENT, why);
@@ -99,12 +103,24 @@ bool ReplaceFileBytes(const wxString& path, const std::string& bytes, FileMode m
         return false;
     }
     const std::string side = file.native() + ".new";
-    if (!WriteSideFile(side, bytes, mode, exists ? &old : nullptr)) return Fail(errno, why);
+    if (!WriteSideFile(side, bytes, mode, exists ? &old : nullptr, sync)) return Fail(errno, why);
     if (std::rename(side.c_str(), file.c_str()) != 0) {
         const int error = errno;
         unlink(side.c_str());
         return Fail(error, why);
     }
-    SyncFolder(file.parent_path());
+    if (sync == Sync::ToDisk) SyncFolder(file.parent_path());
     return true;
+}
+
+}  // namespace
+
+bool ReplaceFileBytes(const wxString& path, const std::string& bytes, FileMode mode, wxString* why)
+{
+    return ReplaceFile(path, bytes, mode, Sync::ToDisk, why);
+}
+
+bool WriteWorkingFile(const wxString& path, const std::string& bytes, FileMode mode, wxString* why)
+{
+    return ReplaceFile(path, bytes, mode, Sync::None, why);
 }

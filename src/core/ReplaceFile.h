@@ -15,12 +15,27 @@ struct FileMode {
     bool exact;
 };
 
-// The one way a file is written whole. The bytes are written and synced to
-// a fresh "<file>.new" beside the file (a leftover of that name is removed
-// first, a link included; it is never followed), renamed over the file, and
-// the folder is synced. A path that is a symbolic link stays one: the file
-// it names is replaced, in that file's own folder, even when it does not
-// exist yet. What is there must be a regular file: a folder, a device or a
-// pipe is refused. A failed write leaves the old file whole and nothing
-// beside it; false then, with the reason in *why when given.
+// The two ways a file is written whole, alike but for the disk. The bytes
+// are written to a fresh "<file>.new" beside the file (a leftover of that
+// name is removed first, a link included; it is never followed) and renamed
+// over the file. A path that is a symbolic link stays one: the file it names
+// is replaced, in that file's own folder, even when it does not exist yet.
+// What is there must be a regular file: a folder, a device or a pipe is
+// refused. A failed write leaves the old file whole and nothing beside it;
+// false then, with the reason in *why when given.
+//
+// The rename makes a new file, with a new inode:
+// - a file with more than one hard link is split from its other names:
+//   the path names the new bytes, the other names keep the old ones;
+// - the new file belongs to the writer, user and group, not to the old
+//   file's owner (its mode is as FileMode says).
+
+// A file that is kept (a store, the rules, a fetched update): the side file
+// is synced before the rename and the folder after it, so even a system
+// crash leaves the old bytes or the new ones, whole.
 bool ReplaceFileBytes(const wxString& path, const std::string& bytes, FileMode mode, wxString* why = nullptr);
+
+// A working file that lives for one run (the relay script, an item's info
+// file, a fetched page): nothing waits on the disk. A system crash may leave
+// it old, empty or missing, which such a file can afford.
+bool WriteWorkingFile(const wxString& path, const std::string& bytes, FileMode mode, wxString* why = nullptr);

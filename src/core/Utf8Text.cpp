@@ -10,7 +10,7 @@ bool GetUTF8Text(const wxString& path, wxString* text)
     if (!ReadFileBytes(path, &bytes)) return false;
     size_t dropped = 0;
     wxString decoded = DecodeUtf8(bytes.data(), bytes.size(), BadUtf8::Drop, &dropped);
-    if (dropped > 0) ReplaceFileBytes(path, EncodeUtf8(decoded), FileMode::ForNew(0666));
+    if (dropped > 0) WriteWorkingFile(path, EncodeUtf8(decoded), FileMode::ForNew(0666));
 
     decoded.Replace("\r\n", "\n");
     decoded.Replace("\r", "\n");

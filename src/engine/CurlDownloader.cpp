@@ -87,7 +87,7 @@ bool WriteInfoFile(const wxString& path, const wxString& baseName, const wxStrin
         AppendUtf8(bytes, line);
         bytes += '\n';
     }
-    if (ReplaceFileBytes(path, bytes, FileMode::ForNew(0666), why)) return true;
+    if (WriteWorkingFile(path, bytes, FileMode::ForNew(0666), why)) return true;
     unlink(path.fn_str());
     return false;
 }

@@ -14,7 +14,8 @@ The video id chooses the clip:
 
 Clips are made once per server with ffmpeg, into a private temporary folder.
 Titles: see TITLES; other ids are called "Clip <id>". The feed escapes "&" and
-"<" as a real feed does.
+"<" as a real feed does; for ids "avbadbyte..." its description ends in a
+byte that is no UTF-8.
 """
 import atexit
 import shutil
@@ -82,6 +83,9 @@ def feed(req):
             "<title type='text'>%s</title>"
             "<media:group><media:description type='plain'>%s</media:description></media:group>"
             "</entry>\n" % (escape(title_of(video_id)), escape(DESCRIPTIONS.get(video_id, DESCRIPTION))))
+    body = body.encode("utf-8")
+    if video_id.startswith("avbadbyte"):
+        body = body.replace(b"</media:description>", b"\xff</media:description>")
     return Response(200, body, "application/atom+xml; charset=UTF-8")
 
 

@@ -1,14 +1,18 @@
-// Writing a file whole: the mode kept or given, a leftover side file never
-// followed, a linked file replaced where it lies, a failed write leaving the
-// old file whole and nothing beside it.
+// Writing a file whole, in both forms: the mode kept or given, a leftover
+// side file never followed, a linked file replaced where it lies, a failed
+// write leaving the old file whole and nothing beside it. The stored form
+// syncs the file and its folder; the working form waits on the disk for
+// nothing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "SyncCalls.h"
 #include "TestSupport.h"
 #include "core/ReplaceFile.h"
 
@@ -101,9 +105,28 @@ private:
     std::string m_dir;
 };
 
+// A form of the writer and the sync calls it makes for a file it writes.
+struct Form {
+    const char* name;
+    bool (*write)(const wxString& path, const std::string& bytes, FileMode mode, wxString* why);
+    int syncCalls;
+};
+
+const Form kForms[] = {
+    {"Stored", ReplaceFileBytes, 2},  // the file, then its folder
+    {"Working", WriteWorkingFile, 0},
+};
+
+std::ostream& operator<<(std::ostream& out, const Form& form) { return out << form.name; }
+
+class ReplaceFile : public ::testing::TestWithParam<Form> {};
+
 }  // namespace
 
-TEST(ReplaceFile, ModesLinksLeftoversAndFailures)
+INSTANTIATE_TEST_SUITE_P(BothForms, ReplaceFile, ::testing::ValuesIn(kForms),
+                         [](const ::testing::TestParamInfo<Form>& form) { return std::string(form.param.name); });
+
+TEST_P(ReplaceFile, ModesLinksLeftoversAndFailures)
 {
     struct Case {
         const char* name;
@@ -114,6 +137,7 @@ TEST(ReplaceFile, ModesLinksLeftoversAndFailures)
         unsigned fileMode;  // of the file the path names afterwards
         std::function<void(const Scratch&, const std::string& path)> check;
         bool unprivileged;
+        mode_t umask = 027;  // while the file is written
     };
     const std::string store = "data/store";
     const std::string victim = "elsewhere/victim";
@@ -140,6 +164,12 @@ TEST(ReplaceFile, ModesLinksLeftoversAndFailures)
              return s.In(store);
          },
          FileMode::Exactly(0755), true, 0755, nullptr, false},
+        {"an exact 0700 holds under a umask that takes the owner's bits, over an old 0666",
+         [&](const Scratch& s) {
+             WriteWithMode(s.In(store), kOld, 0666);
+             return s.In(store);
+         },
+         FileMode::Exactly(0700), true, 0700, nullptr, false, 0277},
         {"a leftover side file lends the new file neither its mode nor its bytes",
          [&](const Scratch& s) {
              WriteWithMode(s.In(store) + ".new", "leftover bytes that are longer\n", 0644);
@@ -200,10 +230,13 @@ TEST(ReplaceFile, ModesLinksLeftoversAndFailures)
         const std::string path = c.arrange(scratch);
         wxString why;
         bool ok;
+        const int syncCalls = testsupport::SyncCallsSoFar();
         {
             ScopedUnprivileged user(c.unprivileged);
-            ok = ReplaceFileBytes(wxString::FromUTF8(path), kNew, c.mode, &why);
+            ScopedUmask writeMask(c.umask);
+            ok = GetParam().write(wxString::FromUTF8(path), kNew, c.mode, &why);
         }
+        EXPECT_EQ(testsupport::SyncCallsSoFar() - syncCalls, c.ok ? GetParam().syncCalls : 0);
         EXPECT_EQ(ok, c.ok) << why;
         EXPECT_EQ(why.empty(), c.ok) << why;
         EXPECT_EQ(ReadFile(path), c.ok ? kNew : kOld);
@@ -214,7 +247,7 @@ TEST(ReplaceFile, ModesLinksLeftoversAndFailures)
 }
 
 // A folder, a pipe or a link to one is never swapped for a plain file.
-TEST(ReplaceFile, RefusesWhatIsNotARegularFile)
+TEST_P(ReplaceFile, RefusesWhatIsNotARegularFile)
 {
     struct Case {
         const char* name;
@@ -237,7 +270,7 @@ TEST(ReplaceFile, RefusesWhatIsNotARegularFile)
             ASSERT_EQ(symlink(made.c_str(), path.c_str()), 0);
         }
         wxString why;
-        EXPECT_FALSE(ReplaceFileBytes(wxString::FromUTF8(path), kNew, FileMode::ForNew(0666), &why));
+        EXPECT_FALSE(GetParam().write(wxString::FromUTF8(path), kNew, FileMode::ForNew(0666), &why));
         EXPECT_FALSE(why.empty());
         struct stat st;
         ASSERT_EQ(stat(path.c_str(), &st), 0);
