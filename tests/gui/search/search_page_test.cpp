@@ -428,15 +428,15 @@ TEST_F(SearchPage, FailedSearchSaysSoOnTheStatusLine)
         {"YouTube unreachable", false, "red", true, 0,
          "Search for \"red\" failed: connection failed (curl error 7)."},
         {"YouTube HTTP 500", false, "broken", false, 0,
-         "Search for \"broken\" failed: connection failed (curl error 22)."},
+         "Search for \"broken\" failed: the site answered with an error (HTTP 500)."},
         {"YouTube nothing found", false, "nothing", false, 0, ""},
         {"Nico unreachable", true, "red", true, 0, "Search for \"red\" failed: connection failed (curl error 7)."},
         {"Nico HTTP 500", true, "broken", false, 0,
-         "Search for \"broken\" failed: connection failed (curl error 22)."},
+         "Search for \"broken\" failed: the site answered with an error (HTTP 500)."},
         {"Nico nothing found", true, "nothing", false, 0, ""},
         // The first page's results stay.
         {"YouTube HTTP 500 on page 2", false, "halfway", false, 50,
-         "Search for \"halfway\" failed: connection failed (curl error 22)."},
+         "Search for \"halfway\" failed: the site answered with an error (HTTP 500)."},
     };
     const SiteHosts hosts = SiteHosts::Get();
     ServerDefinedParam& rules = *window->m_ServerDefinedParam;
