@@ -70,9 +70,10 @@ public:
     int get_nicovideo_video_list(const wxArrayString* keywords, VideoDB* store, wxString mail, wxString password);
     int get_youtube_video_list(const wxArrayString* keywords, VideoDB* store);
     // The status-line text of the last search when a fetch of it (a result
-    // page or the login) failed: the first such keyword and curl's exit
-    // code. Empty when none failed; a cancelled search tells nothing here.
-    const wxString& GetSearchFailure() const { return m_searchFailure; }
+    // page or the login) failed: the first such keyword and what went wrong
+    // (SearchFailureText). Empty when none failed; a cancelled search tells
+    // nothing here.
+    wxString GetSearchFailure() const { return m_cancelFlag ? wxString() : m_searchFailure; }
 
     // State of the current (last) video, for the main window and tests.
     const wxString& GetOutputPath() const { return m_outputPath; }
@@ -103,8 +104,9 @@ private:
     // The rules of the current request, or the built-in defaults.
     const ServerDefinedParam& CurrentRules() const;
     // Records that the search's fetch for keyword failed with curl's exit
-    // code, unless an earlier fetch of the search failed already.
-    void NoteSearchFailure(const wxString& keyword, int curlCode);
+    // code (and the site's error status, 0 when unknown), unless an earlier
+    // fetch of the search failed already.
+    void NoteSearchFailure(const wxString& keyword, int curlCode, int httpStatus);
 
     CurlParam::DownloadMode m_mode = CurlParam::DM_SIMPLE;
     // The window's choices that came with the current request.

@@ -19,6 +19,7 @@
 #include "engine/CookieJar.h"
 #include "engine/CurlDownloader.h"
 #include "engine/CurlHelpers.h"
+#include "engine/SearchFailure.h"
 #include "engine/SearchKeywords.h"
 #include "engine/SearchPages.h"
 #include "engine/ServerDefinedParam.h"
@@ -143,17 +144,30 @@ int FetchPage(const wxString& url, const wxString& path, const wxString& extraOp
 }
 
 struct FetchedPage {
-    int curlCode = 0;  // 0 when the page came
-    wxString text;     // empty when it did not
+    int curlCode = 0;    // 0 when the page came
+    int httpStatus = 0;  // when it did not: the status the site answered, 0 when none is known
+    wxString text;       // empty when the page did not come
 };
 
-// The page as text with curl's exit code. The file is removed.
+// The status of the answer whose headers curl dumped into path, 0 when
+// there is none.
+int HttpStatusOfDump(const wxString& path)
+{
+    wxString headers;
+    return GetUTF8Text(path, &headers) ? HttpStatusOfHeaders(headers) : 0;
+}
+
+// The page as text with curl's exit code; when it did not come, the status
+// of the site's answer, from the headers curl dumps beside the page. The
+// files are removed.
 FetchedPage FetchPageText(const wxString& url, const wxString& path, const int& cancelFlag,
                           const wxString& extraOptions = wxString())
 {
     FetchedPage page;
-    page.curlCode = FetchPage(url, path, extraOptions, cancelFlag);
+    TempFile headers("txt");
+    page.curlCode = FetchPage(url, path, " -D " + Quoted(headers.GetValue()) + extraOptions, cancelFlag);
     if (page.curlCode == 0) GetUTF8Text(path, &page.text);
+    else page.httpStatus = HttpStatusOfDump(headers.GetValue());
     RemoveIfPresent(path);
     return page;
 }
@@ -226,8 +240,9 @@ int CurlDownloader::get_nicovideo_video_list(const wxArrayString* keywords, Vide
     int loginCode = 0;
     const bool loggedIn = NicoSearchLogin(rules->NicoLoginPattern, mail, password, jar, &loginCode);
     pacer.Ended();
-    // A login that could not reach the site is told with curl's code too.
-    if (loginCode != 0) NoteSearchFailure(FirstSearchedKeyword(words), loginCode);
+    // A login whose curl failed is told as a page fetch is. It runs without
+    // --fail: an error answer is a failed login, not a failed fetch.
+    if (loginCode != 0) NoteSearchFailure(FirstSearchedKeyword(words), loginCode, 0);
     if (!loggedIn) {
         ShowExclamation(_("NicoNico-Douga Login faled. Please check login setting."));
         return 0;
@@ -251,7 +266,7 @@ int CurlDownloader::get_nicovideo_video_list(const wxArrayString* keywords, Vide
             // A page that did not come ends its keyword, like a page
             // without results, but is told.
             if (fetched.curlCode != 0) {
-                NoteSearchFailure(words[k], fetched.curlCode);
+                NoteSearchFailure(words[k], fetched.curlCode, fetched.httpStatus);
                 break;
             }
             NicoResultPage result = ReadNicoResultPage(fetched.text, *rules, KeywordMaskBit(k));
@@ -290,7 +305,7 @@ int CurlDownloader::get_youtube_video_list(const wxArrayString* keywords, VideoD
                 FetchPageText(YouTubeFeedUrl(dataHost, words[k], p), feed.GetValue(), m_cancelFlag);
             if (m_cancelFlag) return Cancelled(*store);
             if (fetched.curlCode != 0) {
-                NoteSearchFailure(words[k], fetched.curlCode);
+                NoteSearchFailure(words[k], fetched.curlCode, fetched.httpStatus);
                 break;
             }
             YouTubeFeedPage result = ReadYouTubeFeed(fetched.text, dataHost, KeywordMaskBit(k));
@@ -301,9 +316,8 @@ int CurlDownloader::get_youtube_video_list(const wxArrayString* keywords, VideoD
     return store->GetHashMapCounts();
 }
 
-void CurlDownloader::NoteSearchFailure(const wxString& keyword, int curlCode)
+void CurlDownloader::NoteSearchFailure(const wxString& keyword, int curlCode, int httpStatus)
 {
     if (!m_searchFailure.empty()) return;  // the first failure is the one told
-    m_searchFailure =
-        wxString::Format(_("Search for \"%s\" failed: connection failed (curl error %d)."), keyword, curlCode);
+    m_searchFailure = SearchFailureText(keyword, curlCode, httpStatus);
 }

@@ -27,6 +27,7 @@ Keywords (the same on both sites unless noted):
   slow       like red, each page answered after 1.5 s
   broken     every result page answers HTTP 500
   halfway    a full first page (YouTube 50, Nico 30 ids), then HTTP 500
+  gone       every result page answers HTTP 404
   \u3042 (a) 4 results
   any other  no results
 """
@@ -76,12 +77,16 @@ def result_ids(keyword):
 
 
 def server_error(keyword, page):
-    """Whether the result page (counted from 1) answers HTTP 500."""
-    return keyword == "broken" or (keyword == "halfway" and page >= 2)
+    """The error status the result page (counted from 1) answers, or None."""
+    if keyword == "broken" or (keyword == "halfway" and page >= 2):
+        return 500
+    if keyword == "gone":
+        return 404
+    return None
 
 
-def server_error_page():
-    return Response(500, "<html><body>Internal Server Error</body></html>\n")
+def server_error_page(status):
+    return Response(status, "<html><body>Error %d</body></html>\n" % status)
 
 
 def thumb_url(req, name):
@@ -136,8 +141,9 @@ def nico_search(req):
         page = 1
     if keyword == "slow":
         time.sleep(1.5)
-    if server_error(keyword, page):
-        return server_error_page()
+    status = server_error(keyword, page)
+    if status:
+        return server_error_page(status)
     numbers = nico_page_numbers(keyword, page)
     body = ["<html><head><title>search</title></head><body>\n"]
     for i, number in enumerate(numbers):
@@ -195,8 +201,9 @@ def yt_search(req):
         return Response(400, "Bad request", "text/plain")
     if keyword == "slow":
         time.sleep(1.5)
-    if count > 0 and server_error(keyword, 1 + (start - 1) // count):
-        return server_error_page()
+    status = server_error(keyword, 1 + (start - 1) // count) if count > 0 else None
+    if status:
+        return server_error_page(status)
     body = ["<?xml version='1.0' encoding='UTF-8'?>\n"
             "<feed xmlns='http://www.w3.org/2005/Atom' xmlns:media='http://search.yahoo.com/mrss/' "
             "xmlns:yt='http://gdata.youtube.com/schemas/2007'>"

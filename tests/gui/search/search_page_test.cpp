@@ -411,9 +411,10 @@ TEST_F(SearchPage, OneSiteMarkShowsAfterEachSearch)
 }
 
 // A search whose site could not be reached or answered an error says so on
-// the status line once it has ended, with the keyword and curl's exit code;
-// the grid and the hit count show what came. A search that finds nothing
-// tells no failure, nor leaves the previous one's standing.
+// the status line and in the title once it has ended, with the keyword and
+// curl's exit code or the site's status; the grid and the hit count show
+// what came. A search that finds nothing tells no failure, nor leaves the
+// previous one's standing.
 TEST_F(SearchPage, FailedSearchSaysSoOnTheStatusLine)
 {
     struct Case {
@@ -428,15 +429,15 @@ TEST_F(SearchPage, FailedSearchSaysSoOnTheStatusLine)
         {"YouTube unreachable", false, "red", true, 0,
          "Search for \"red\" failed: connection failed (curl error 7)."},
         {"YouTube HTTP 500", false, "broken", false, 0,
-         "Search for \"broken\" failed: connection failed (curl error 22)."},
+         "Search for \"broken\" failed: the site answered with an error (HTTP 500)."},
         {"YouTube nothing found", false, "nothing", false, 0, ""},
         {"Nico unreachable", true, "red", true, 0, "Search for \"red\" failed: connection failed (curl error 7)."},
         {"Nico HTTP 500", true, "broken", false, 0,
-         "Search for \"broken\" failed: connection failed (curl error 22)."},
+         "Search for \"broken\" failed: the site answered with an error (HTTP 500)."},
         {"Nico nothing found", true, "nothing", false, 0, ""},
         // The first page's results stay.
         {"YouTube HTTP 500 on page 2", false, "halfway", false, 50,
-         "Search for \"halfway\" failed: connection failed (curl error 22)."},
+         "Search for \"halfway\" failed: the site answered with an error (HTTP 500)."},
     };
     const SiteHosts hosts = SiteHosts::Get();
     ServerDefinedParam& rules = *window->m_ServerDefinedParam;
@@ -456,12 +457,63 @@ TEST_F(SearchPage, FailedSearchSaysSoOnTheStatusLine)
         const wxString status = window->m_StatusBar->GetStatusText(0);
         if (*c.status) {
             EXPECT_EQ(status, c.status);
+            EXPECT_EQ(window->GetTitle(), c.status);
         } else {
             EXPECT_FALSE(status.Contains("failed")) << status;
+            EXPECT_FALSE(window->GetTitle().Contains("failed")) << window->GetTitle();
         }
         EXPECT_TRUE(boxes.shown.empty());
     }
     SiteHosts::Set(hosts);
+}
+
+// The next search takes a failure text away: the status line and the title
+// show again what they showed before it, each where it still shows the
+// failure; what came after the failure stays.
+TEST_F(SearchPage, NextSearchRestoresWhatTheFailureCovered)
+{
+    const wxString failure = "Search for \"broken\" failed: the site answered with an error (HTTP 500).";
+    const wxString title = window->GetTitle();
+    ASSERT_FALSE(title.empty());
+    SearchYouTube("red");
+    ClickCell(0, 4);
+    const wxString url = window->m_StatusBar->GetStatusText(0);
+    ASSERT_TRUE(url.Contains("watch?v=")) << url;
+
+    SearchYouTube("broken");
+    ASSERT_EQ(window->m_StatusBar->GetStatusText(0), failure);
+    ASSERT_EQ(window->GetTitle(), failure);
+    SearchYouTube("red");
+    EXPECT_EQ(window->m_StatusBar->GetStatusText(0), url);
+    EXPECT_EQ(window->GetTitle(), title);
+
+    // A click after the failure put a watch address on the status line:
+    // that stays, only the title comes back.
+    SearchYouTube("halfway");
+    ASSERT_EQ(Rows(), 50);
+    ASSERT_EQ(window->GetTitle(), "Search for \"halfway\" failed: the site answered with an error (HTTP 500).");
+    ClickCell(1, 4);
+    const wxString clicked = window->m_StatusBar->GetStatusText(0);
+    ASSERT_TRUE(clicked.Contains("watch?v=")) << clicked;
+    SearchYouTube("red");
+    EXPECT_EQ(window->m_StatusBar->GetStatusText(0), clicked);
+    EXPECT_EQ(window->GetTitle(), title);
+}
+
+// Cancel tells no failure, even when an earlier keyword's page failed: the
+// status line and the title stay as they were.
+TEST_F(SearchPage, CancelAfterAFailedKeywordTellsNoFailure)
+{
+    const wxString status = window->m_StatusBar->GetStatusText(0);
+    const wxString title = window->GetTitle();
+    When(Asked("slow"), [&] { dialogtest::Click(window->m_SearchingDialog->m_ButtonSearchCancel); });
+    // Split at the blank: "broken" fails first, then "slow" is cancelled.
+    SearchYouTube("broken slow", 2);
+    ASSERT_EQ(Feeds("broken"), 1u);
+    ASSERT_EQ(Feeds("slow"), 1u);
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(window->m_StatusBar->GetStatusText(0), status);
+    EXPECT_EQ(window->GetTitle(), title);
 }
 
 TEST_F(SearchPage, BlankTextIsNoSearch)

@@ -402,6 +402,17 @@ TEST_F(Search, NicoLoginFailureFetchesNoPage)
     EXPECT_EQ(m_host.messages[0], "NicoNico-Douga Login faled. Please check login setting.");
     EXPECT_EQ(m_engine->GetSearchFailure(), "Search for \"red\" failed: connection failed (curl error 7).");
     EXPECT_EQ(NicoPages(), 0u);
+
+    // A login host that the site's certificate does not name: the site is
+    // reached, so no connection failure is claimed.
+    SetRule("param/NicoLoginPattern", "https://" + m_site.HostPort("uncertified.nico.localhost", true) +
+                                          "/secure/search_login");
+    m_host.messages.clear();
+    EXPECT_EQ(m_engine->get_nicovideo_video_list(&words, &m_store, kNicoMail, kNicoPassword), 0);
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_EQ(m_engine->GetSearchFailure(),
+              "Search for \"red\" failed: the page could not be fetched (curl error 60).");
+    EXPECT_EQ(NicoPages(), 0u);
 }
 
 TEST_F(Search, NicoCountMismatchKeepsEarlierPages)
@@ -430,10 +441,10 @@ TEST_F(Search, NicoZeroPagesRunsOnlyTheLogin)
 // ---- Fetches that fail ----
 
 // A result page that could not be fetched ends its keyword, as a page
-// without results does, and the first such keyword is told with curl's exit
-// code: 7 when nothing listens, 22 for an HTTP error answer. What the
-// earlier pages gave stays, the next keyword is searched; a page that lists
-// nothing is no failure.
+// without results does, and the first such keyword is told: a connection
+// failure with curl's exit code when nothing listens, the site's status
+// when it answered with an error. What the earlier pages gave stays, the
+// next keyword is searched; a page that lists nothing is no failure.
 TEST_F(Search, FailedPageFetchEndsItsKeywordAndIsTold)
 {
     struct Case {
@@ -449,15 +460,19 @@ TEST_F(Search, FailedPageFetchEndsItsKeywordAndIsTold)
         {"YouTube unreachable", CurlParam::SITE_YOUTUBE, "red", "param/HostYouTubeData", "data.yt.localhost:%d", 0,
          "Search for \"red\" failed: connection failed (curl error 7)."},
         {"YouTube HTTP 500", CurlParam::SITE_YOUTUBE, "broken", nullptr, nullptr, 10,
-         "Search for \"broken\" failed: connection failed (curl error 22)."},
+         "Search for \"broken\" failed: the site answered with an error (HTTP 500)."},
+        {"YouTube HTTP 404", CurlParam::SITE_YOUTUBE, "gone", nullptr, nullptr, 10,
+         "Search for \"gone\" failed: the site answered with an error (HTTP 404)."},
         {"YouTube HTTP 500 on page 2", CurlParam::SITE_YOUTUBE, "halfway", nullptr, nullptr, 60,
-         "Search for \"halfway\" failed: connection failed (curl error 22)."},
+         "Search for \"halfway\" failed: the site answered with an error (HTTP 500)."},
         {"Nico unreachable", CurlParam::SITE_NICONICO, "red", "param/NicoSearchPattern",
          "http://www.nico.localhost:%d/search/", 0, "Search for \"red\" failed: connection failed (curl error 7)."},
         {"Nico HTTP 500", CurlParam::SITE_NICONICO, "broken", nullptr, nullptr, 10,
-         "Search for \"broken\" failed: connection failed (curl error 22)."},
+         "Search for \"broken\" failed: the site answered with an error (HTTP 500)."},
+        {"Nico HTTP 404", CurlParam::SITE_NICONICO, "gone", nullptr, nullptr, 10,
+         "Search for \"gone\" failed: the site answered with an error (HTTP 404)."},
         {"Nico HTTP 500 on page 2", CurlParam::SITE_NICONICO, "halfway", nullptr, nullptr, 40,
-         "Search for \"halfway\" failed: connection failed (curl error 22)."},
+         "Search for \"halfway\" failed: the site answered with an error (HTTP 500)."},
         // After the failures: the next search starts with none.
         {"YouTube nothing found", CurlParam::SITE_YOUTUBE, "nothing", nullptr, nullptr, 10, ""},
         {"Nico nothing found", CurlParam::SITE_NICONICO, "nothing", nullptr, nullptr, 10, ""},
@@ -479,6 +494,30 @@ TEST_F(Search, FailedPageFetchEndsItsKeywordAndIsTold)
         EXPECT_TRUE(LeftoverTempFiles().empty());
         if (c.closedKey) RestoreRule(c.closedKey, saved);
     }
+}
+
+// A search cancelled after an earlier keyword's page failed tells no
+// failure: the user ended it.
+TEST_F(Search, CancelAfterAFailedKeywordTellsNoFailure)
+{
+    for (auto site : {CurlParam::SITE_YOUTUBE, CurlParam::SITE_NICONICO}) {
+        SCOPED_TRACE(site);
+        // "thirty" and "sixtyseven" have a second page to cancel before.
+        const wxString next = site == CurlParam::SITE_YOUTUBE ? "sixtyseven" : "thirty";
+        m_progress.onText = [&](const wxString& text) {
+            if (text.Contains(next + "   (2/")) m_engine->Cancel();
+        };
+        Run(site, {"broken", next});
+        EXPECT_TRUE(m_engine->IsCancelled());
+        EXPECT_EQ(m_store.GetHashMapCounts(), 0);
+        EXPECT_EQ(m_engine->GetSearchFailure(), "");
+        // The next search that fails tells its failure again.
+        m_progress.onText = nullptr;
+        Run(site, {"broken"});
+        EXPECT_EQ(m_engine->GetSearchFailure(),
+                  "Search for \"broken\" failed: the site answered with an error (HTTP 500).");
+    }
+    EXPECT_TRUE(LeftoverTempFiles().empty());
 }
 
 TEST_F(Search, NicoCancelLeavesTheStoreEmpty)
