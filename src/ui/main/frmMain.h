@@ -13,6 +13,7 @@
 //   frmMainMenus.cpp    menus, setting forms and the update routine
 //   frmMainBrowser.cpp  browser integration and the drop targets
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -394,6 +395,10 @@ private:
     void CreateOutputGroup();
     void FillBatchDownloadCounts();
     void SetUpResultGridColumns();
+    // A search's failure on the status line and in the title; the next
+    // search puts back what it covered, where it still shows.
+    void ShowSearchFailure(const wxString& failure);
+    void ClearSearchFailure();
 
     void InitMembers();
     // Construction steps.
@@ -422,5 +427,11 @@ private:
     bool m_endedBySignal = false;
     // The control that had the keyboard when a run disabled the controls.
     KeyboardFocus m_runFocus;
+    // What a search's failure text covered on the status line and in the
+    // title.
+    struct CoveredByFailure {
+        wxString failure, status, title;
+    };
+    std::optional<CoveredByFailure> m_coveredByFailure;
     wxTimer m_closeRetry;
 };

@@ -8,7 +8,6 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
-#include <wx/clntdata.h>
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/generic/statbmpg.h>
@@ -116,36 +115,6 @@ void CopyToClipboard(const wxString& text)
     wxTheClipboard->SetData(new wxTextDataObject(text));
 }
 
-// What a search's failure text covered on the status line and in the
-// title; the status bar keeps it until the next search puts it back.
-struct CoveredByFailure : wxClientData {
-    CoveredByFailure(const wxString& failureText, const wxString& statusText, const wxString& titleText)
-        : failure(failureText), status(statusText), title(titleText)
-    {
-    }
-    wxString failure, status, title;
-};
-
-// Shows the failure on the status line and in the title, and remembers
-// what they showed before.
-void ShowSearchFailure(frmMain& window, const wxString& failure)
-{
-    window.m_StatusBar->SetClientObject(
-        new CoveredByFailure(failure, window.m_StatusBar->GetStatusText(0), window.GetTitle()));
-    window.ShowStatus(failure);
-}
-
-// The failure shown no longer stands: the status line and the title, where
-// they still show it, get back what they showed before it.
-void ClearSearchFailure(frmMain& window)
-{
-    const auto* covered = static_cast<CoveredByFailure*>(window.m_StatusBar->GetClientObject());
-    if (!covered) return;
-    if (window.m_StatusBar->GetStatusText(0) == covered->failure) window.m_StatusBar->SetStatusText(covered->status, 0);
-    if (window.GetTitle() == covered->failure) window.SetTitle(covered->title);
-    window.m_StatusBar->SetClientObject(nullptr);
-}
-
 }  // namespace
 
 void frmMain::OnButtonStartSearchClick(wxCommandEvent& event)
@@ -180,7 +149,7 @@ void frmMain::OnButtonStartSearchClick(wxCommandEvent& event)
     // A search takes at most 32 keywords; the engine says so when it drops some.
     m_KeywordCount = static_cast<int>(std::min<size_t>(keywords.GetCount(), kMaxSearchKeywords));
     // A failure the previous search left no longer stands.
-    ClearSearchFailure(*this);
+    ClearSearchFailure();
 
     // Disabling the window takes the keyboard from it; it comes back at the end.
     KeyboardFocus focus;
@@ -205,8 +174,24 @@ void frmMain::OnButtonStartSearchClick(wxCommandEvent& event)
     SaveAfterSearch();
     // Last, so that nothing the search's end shows covers it.
     const wxString failure = m_SearchDownloader->GetSearchFailure();
-    if (!failure.empty()) ShowSearchFailure(*this, failure);
+    if (!failure.empty()) ShowSearchFailure(failure);
     focus.GiveBack();
+}
+
+void frmMain::ShowSearchFailure(const wxString& failure)
+{
+    m_coveredByFailure = CoveredByFailure{failure, m_StatusBar->GetStatusText(0), GetTitle()};
+    ShowStatus(failure);
+}
+
+void frmMain::ClearSearchFailure()
+{
+    if (!m_coveredByFailure) return;
+    const CoveredByFailure& covered = *m_coveredByFailure;
+    // Only where the failure still shows: a newer text stays.
+    if (m_StatusBar->GetStatusText(0) == covered.failure) m_StatusBar->SetStatusText(covered.status, 0);
+    if (GetTitle() == covered.failure) SetTitle(covered.title);
+    m_coveredByFailure.reset();
 }
 
 void frmMain::OnComboboxSearchWordsSelected(wxCommandEvent& event)
