@@ -19,11 +19,11 @@ constexpr unsigned kFileMode = 0600;
 
 }  // namespace
 
-SettingsFileConfig::SettingsFileConfig(const wxString& appName, const wxMBConv& conv)
-    : wxFileConfig(appName, wxEmptyString, wxEmptyString, wxEmptyString,
-                   wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, conv),
+SettingsFileConfig::SettingsFileConfig(const wxString& localPath, const wxString& globalPath, const wxMBConv& conv)
+    : wxFileConfig(wxEmptyString, wxEmptyString, localPath, globalPath,
+                   wxCONFIG_USE_LOCAL_FILE | (globalPath.empty() ? 0 : wxCONFIG_USE_GLOBAL_FILE), conv),
       m_conv(conv.Clone()),
-      m_path(GetLocalFileName(appName))
+      m_path(localPath)
 {
     std::string bytes;
     m_onDisk.Note(ReadFileBytes(m_path, &bytes) ? bytes : std::string());

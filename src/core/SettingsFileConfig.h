@@ -17,9 +17,10 @@
 // was read or last written; a missing file counts as an empty one.
 class SettingsFileConfig : public wxFileConfig {
 public:
-    // The user's file of appName, and the system-wide file of that name for
-    // the keys the user's lacks; conv reads and writes the text.
-    SettingsFileConfig(const wxString& appName, const wxMBConv& conv);
+    // The user's file at localPath, and the system-wide file at globalPath
+    // (none when empty) for the keys the user's lacks; conv reads and
+    // writes the text.
+    SettingsFileConfig(const wxString& localPath, const wxString& globalPath, const wxMBConv& conv);
     // Writes what changed; a failure then is not told.
     ~SettingsFileConfig() override;
 

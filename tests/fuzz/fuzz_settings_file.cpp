@@ -1,7 +1,7 @@
 // The settings file "~/.strimora2" as the program reads it: the bytes
 // decoded, the lines made readable, then the toolkit's reader. Every group
-// and entry is read, a key is written and the file flushed as at exit, and
-// the written file is read once more. The reader must take all of it without
+// and entry is read, a key is written and the file written by the
+// program's own writer as at exit, and the written file is read once more. The reader must take all of it without
 // a failed assertion and without a warning, and take what it wrote whole.
 #include <vector>
 
@@ -10,6 +10,7 @@
 
 #include "FuzzSupport.h"
 #include "core/FileTextConv.h"
+#include "core/SettingsFileConfig.h"
 #include "ui/main/SettingsLines.h"
 
 namespace {
@@ -58,10 +59,8 @@ void CollectEntries(wxFileConfig& config, const wxString& path, std::vector<wxSt
 // read; writes a key when asked (the file is written when it closes).
 std::vector<wxString> ReadSettings(const wxString& path, size_t* unreadable, bool write)
 {
-    wxFileConfig config(wxEmptyString, wxEmptyString, path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE,
-                        FileTextConv(unreadable, ReadableSettingsText));
+    SettingsFileConfig config(path, wxEmptyString, FileTextConv(unreadable, ReadableSettingsText));
     config.SetExpandEnvVars(false);
-    config.SetUmask(0077);
     std::vector<wxString> keys;
     CollectEntries(config, wxString(), &keys, 0);
     config.SetPath("/");
@@ -88,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t unreadable = 0;
     ReadSettings(path, &unreadable, true);
     FUZZ_CHECK(complaints.count == 0);
-    // What the toolkit wrote back is read whole, and reads the same again.
+    // What was written back is read whole, and reads the same again.
     size_t again = 0;
     const std::vector<wxString> written = ReadSettings(path, &again, false);
     FUZZ_CHECK(complaints.count == 0);

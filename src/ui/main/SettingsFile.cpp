@@ -30,7 +30,8 @@ void Open()
     LoggedWarnings problems;
     // Any bytes read as valid text, and lines the reader cannot take kept
     // as comments: a damaged file loses only what is damaged.
-    auto* config = new SettingsFileConfig(kAppName, FileTextConv(&g_unreadable, ReadableSettingsText));
+    auto* config = new SettingsFileConfig(LocalPath(), wxFileConfig::GetGlobalFileName(kAppName),
+                                          FileTextConv(&g_unreadable, ReadableSettingsText));
     g_unreadable += problems.Count();
     config->SetExpandEnvVars(false);
     // The file holds mail addresses: readable by its owner only, also when
