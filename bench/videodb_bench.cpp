@@ -1,9 +1,11 @@
 // Search-result store benchmark with 100,000 entries: merge, the AND view,
 // the ten orders, save and load, each timed in every round (goal: under
-// 0.5 s each); and load paired with Python's csv module reading the same
-// file, A B alternating (goal: load at least 3x faster than Python). At
-// least five rounds; medians with min and max. It reports; it never fails
-// a run.
+// 0.5 s each); load paired with Python's csv module reading the same file,
+// A B alternating (goal: load at least 3x faster than Python); and the save
+// when a search ends (the store, a 500-keyword history and the settings
+// file) paired with the close's save of the store alone, as it was before
+// searches saved (goal: the search's save well under 0.3 s). At least five
+// rounds; medians with min and max. It reports; it never fails a run.
 //
 //   videodb_bench [ROUNDS]
 #include <sys/stat.h>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <system_error>
@@ -22,6 +25,9 @@
 #include <wx/init.h>
 
 #include "PairedRuns.h"
+#include "core/FileTextConv.h"
+#include "core/SettingsFileConfig.h"
+#include "engine/KeywordDB.h"
 #include "engine/VideoDB.h"
 
 namespace {
@@ -29,6 +35,9 @@ namespace {
 constexpr int kEntries = 100000;
 constexpr double kGoalSeconds = 0.5;
 constexpr double kGoalVsPython = 3.0;
+constexpr double kGoalSearchEndSave = 0.3;
+constexpr int kHistoryKeywords = 500;
+constexpr int kSettingsKeys = 60;
 
 double Time(const std::function<void()>& work)
 {
@@ -86,6 +95,50 @@ double Merge(VideoDB& db)
     });
 }
 
+// What a search's end writes, as the window writes it: the store, the
+// keyword history and the settings file, each changed by the search.
+class SearchEndSave {
+public:
+    explicit SearchEndSave(VideoDB& store) : m_store(store)
+    {
+        std::string history;
+        for (int i = 0; i < kHistoryKeywords; ++i) history += "keyword " + std::to_string(i) + "\n";
+        FILE* file = fopen("data/keyword-utf8.txt", "w");
+        if (file) {
+            fputs(history.c_str(), file);
+            fclose(file);
+        }
+        m_history = std::make_unique<KeywordDB>();
+        m_settings = std::make_unique<SettingsFileConfig>("settings", wxString(), FileTextConv());
+        for (int i = 0; i < kSettingsKeys; ++i) m_settings->Write(wxString::Format("param/Key%d", i), "value");
+        m_settings->Flush();
+    }
+
+    // One search's end: its keyword first, its results, its keyword count.
+    double Run(int round)
+    {
+        MarkOneMore(m_store, round);
+        m_history->Remember(wxString::Format("keyword %d", round % kHistoryKeywords));
+        m_settings->Write("param/KeywordTableCounts", wxString::Format("%d", round));
+        return Time([&] {
+            m_store.Save("niconico");
+            m_history->Save();
+            m_settings->Flush();
+        });
+    }
+
+    // A change of the store, so that its save writes: one mark more.
+    static void MarkOneMore(VideoDB& store, int round)
+    {
+        if (DataEntry* entry = store.FindEntry(wxString::Format("sm%07d", round))) entry->dl_flag = !entry->dl_flag;
+    }
+
+private:
+    VideoDB& m_store;
+    std::unique_ptr<KeywordDB> m_history;
+    std::unique_ptr<SettingsFileConfig> m_settings;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -126,6 +179,24 @@ int main(int argc, char** argv)
         else python.seconds.push_back(b);
     }
 
+    // The pair: the save at a search's end (A) and the close's save of the
+    // store alone, as it was before searches saved (B). Each changes the
+    // store first, so each writes it whole.
+    bench::Series searchEnd, closeBefore, closeAfter;
+    {
+        VideoDB store;
+        Merge(store);
+        SearchEndSave save(store);
+        auto a = [&, round = 0]() mutable { return save.Run(round++); };
+        auto b = [&, round = 0]() mutable {
+            SearchEndSave::MarkOneMore(store, kEntries - 1 - round++);
+            return Time([&] { store.Save("niconico"); });
+        };
+        bench::RunPairs("save at a search's end", rounds, a, b, &searchEnd, &closeBefore);
+        // The close after a search's save finds nothing changed.
+        for (int round = 0; round < rounds; ++round) closeAfter.seconds.push_back(Time([&] { store.Save("niconico"); }));
+    }
+
     std::printf("Search-result store, %d entries kept, %d loaded, %d rounds\n", entries, loaded, rounds);
     for (const std::string& name : names) {
         const bench::Series& s = times[name];
@@ -142,6 +213,11 @@ int main(int argc, char** argv)
         bench::PrintSeries("load", load);
         std::printf("python3 did not run; no comparison\n");
     }
+
+    bench::PrintPair("Save at a search's end (store, history, settings) vs the close's save of the store before",
+                     "A search's end", searchEnd, "B close, before", closeBefore, 1.2);
+    std::printf("  A under %.1f s: %s\n", kGoalSearchEndSave, searchEnd.Median() < kGoalSearchEndSave ? "met" : "NOT met");
+    bench::PrintSeries("the close after it (no change)", closeAfter);
 
     std::error_code error;
     if (chdir("/") != 0 || std::filesystem::remove_all(dirTemplate, error) == static_cast<std::uintmax_t>(-1))
