@@ -1,6 +1,8 @@
 // The main window's settings: every key of "~/.strimora2" with its default,
-// read at construction and written at shut-down, and the saved passwords,
-// which live in the credential store and never in the settings file.
+// read at construction and written when a setting form closes, when a
+// search ends and at shut-down (frmMainSession.cpp), and the saved
+// passwords, which live in the credential store and never in the settings
+// file.
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/fileconf.h>

@@ -16,6 +16,7 @@
 #include "MenusTestKit.h"
 #include "core/Config.h"
 #include "core/OsInfo.h"
+#include "engine/KeywordDB.h"
 #include "engine/SiteHosts.h"
 #include "engine/UpdateSigningKey.h"
 #include "ui/dialogs/dlgUpdate.h"
@@ -210,7 +211,8 @@ TEST_F(MenuUpdate, WithoutAnUpdateServerNothingIsFetched)
 }
 
 // A successful auto update ends the process at once (in a child, as a death
-// test): what the user set in this session is written before it ends.
+// test): what the close would write (the settings, the search words, the
+// result) is written before it ends.
 constexpr const char* kAutoUpdateHomeEnv = "STRIMORA_MENU_UPDATE_HOME";
 constexpr const char* kAutoUpdateRunEnv = "STRIMORA_MENU_UPDATE_RUN";
 constexpr const char* kAutoUpdateKeyEnv = "STRIMORA_MENU_UPDATE_KEY";
@@ -232,6 +234,7 @@ void ChangeASettingAndAutoUpdate()
     auto* window = new frmMain(nullptr, ID_FRMMAIN, wxEmptyString, wxDefaultPosition, wxSize(700, 500),
                                wxDEFAULT_FRAME_STYLE);
     window->m_TextURL->ChangeValue(kChangedUrl);
+    window->m_KeywordDB->Remember("kept");
 
     ModalAnswers answers([](wxDialog* dialog) {
         auto* update = dynamic_cast<dlgUpdate*>(dialog);
@@ -307,6 +310,9 @@ TEST(MenuUpdateAutoUpdate, SettingsOfTheSessionAreWrittenBeforeTheProcessEnds)
         EXPECT_EQ(stored.Get("SourceURL"), wxString(kChangedUrl));
         EXPECT_EQ(stored.Get("Version"), "1_3_3");
     }
+    // What the close writes besides: the search words and the result.
+    EXPECT_EQ(ReadFile(parent->run->File("data/keyword-utf8.txt")), "kept\n");
+    EXPECT_TRUE(FileExists(parent->run->File("data/search-utf8.csv")));
     parent.reset();
     testsupport::RemoveTree(shared);
 }
