@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr wchar_t kByteOrderMark = 0xFEFF;
+
 // A name as the reader takes it: up to a NUL, backslashes escape the next
 // character.
 wxString Unescaped(const wxString& raw)
@@ -180,10 +182,13 @@ private:
             // A locked entry is read, but the program's own write of that
             // key at exit would be refused with a warning: it loses only
             // its lock. A name that is empty or still locked without it
-            // names nothing the program can keep.
+            // names nothing the program can keep; one that would start the
+            // file with U+FEFF would be read as a byte-order mark next time.
             entry.erase(line.nameAt, entry[line.nameAt] == '\\' ? 2 : 1);
             line = Classify(entry);
-            if (line.kind != Line::Entry || line.name.empty() || IsLocked(line.name)) return Comment(text);
+            if (line.kind != Line::Entry || line.name.empty() || IsLocked(line.name) ||
+                (index == 0 && entry.StartsWith(kByteOrderMark)))
+                return Comment(text);
         }
         const ValueFault fault = CheckValue(entry, line.value);
         if (fault.kind == ValueFault::TextAfterQuote) return Comment(text);
@@ -209,8 +214,6 @@ private:
     wxString m_group;                                // the current one
     bool m_skipping = false;                         // the section is commented out
 };
-
-constexpr wchar_t kByteOrderMark = 0xFEFF;
 
 }  // namespace
 

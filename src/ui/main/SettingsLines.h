@@ -14,7 +14,8 @@
 //    empty name: the line becomes a comment;
 //  - a locked entry ("!name=value", which the program could not write
 //    back): the "!" is dropped, the value stays; a name that is empty or
-//    still locked without it makes the line a comment;
+//    still locked without it, or that would start the file with U+FEFF,
+//    makes the line a comment;
 //  - a name its group has again: the earlier lines become comments, so the
 //    last value stays, as the reader would take it;
 //  - a quoted value with text after its closing quote: a comment, since

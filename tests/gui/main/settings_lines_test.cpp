@@ -60,6 +60,8 @@ const Case kCases[] = {
     {"a locked name the group already has: the last value stays", "A=1\n!a=2\n", ";A=1\na=2\n", 2},
     {"a name that is empty or still locked without its lock", "!=3\n! =4\n!!A=1\n\\!!B=2\n",
      ";!=3\n;! =4\n;!!A=1\n;\\!!B=2\n", 4},
+    {"a locked name that would start the file with a byte-order mark",
+     "!\xEF\xBB\xBFk=1\n!\xEF\xBB\xBFm=2\n", ";!\xEF\xBB\xBFk=1\n\xEF\xBB\xBFm=2\n", 2},
     // Written back, a U+FEFF at the start would read as a byte-order mark.
     {"byte-order marks after the first", "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[a]\nk=1\n", "[a]\nk=1\n", 1},
 };
