@@ -49,7 +49,9 @@ bool PellavoApp::OnInit()
         g_refusedStatus = 1;
         return false;
     }
-    AppStartup::RemoveStaleTempFiles();
+    // Without the lock another instance may have files in progress in the
+    // temp folder.
+    if (AppStartup::HoldsInstanceLock()) AppStartup::RemoveStaleTempFiles();
 
     frmMain* window;
     {

@@ -1,9 +1,7 @@
 #pragma once
-#include <memory>
-
 #include <wx/app.h>
 
-class wxSingleInstanceChecker;
+#include "ui/main/AppStartup.h"
 
 // The application object: checks the name, enters the executable's folder,
 // sets up the catalog and the image handlers, makes sure it runs alone and
@@ -21,7 +19,7 @@ public:
     int OnExit() override;
 
 private:
-    std::unique_ptr<wxSingleInstanceChecker> m_instanceLock;
+    AppStartup::InstanceLock m_instanceLock;
 };
 
 wxDECLARE_APP(PellavoApp);

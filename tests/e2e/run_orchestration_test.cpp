@@ -4,6 +4,7 @@
 // title, a title with character references) and the HD check.
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/notebook.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -14,6 +15,8 @@
 #include "convert/FFmpegConverter.h"
 #include "core/SyncExecute.h"
 #include "core/WatcherRegistry.h"
+#include "engine/DataEntry.h"
+#include "engine/VideoDB.h"
 #include "ui/main/SettingRecords.h"
 
 namespace {
@@ -317,10 +320,9 @@ TEST_F(RunOrchestration, HdCheckOfADroppedUrl)
     EXPECT_FALSE(testsupport::FileExists(runDir.File("temp/_stderr.txt")));
 }
 
-// The search page has no HD mark: a check that ends after the switch to it
-// shows nothing, there or on the page switched back to; nor does the
-// download engine's own answer while the search page is up.
-TEST_F(RunOrchestration, HdCheckEndingOnTheSearchPageShowsNoMark)
+// Switching to the search page hides the mark and makes a check under way
+// moot: its HD answer shows nothing, there or on the page switched back to.
+TEST_F(RunOrchestration, HdCheckUnderWayIsMootOnTheSearchPage)
 {
     auto settings = Settings(runkit::kMp3);
     settings["UseYouTubeHDCheck"] = "1";
@@ -336,10 +338,50 @@ TEST_F(RunOrchestration, HdCheckEndingOnTheSearchPageShowsNoMark)
     EXPECT_FALSE(w->m_BitmapHD->IsShown());
     w->m_NoteMain->SetSelection(0);
     EXPECT_FALSE(w->m_BitmapHD->IsShown());
-
-    w->m_NoteMain->SetSelection(2);
-    w->ShowHDMark(true);
-    EXPECT_FALSE(w->m_BitmapHD->IsShown());
 }
+
+// A run started from the search page whose watch page offers the HD format
+// asked for shows the mark there, as a run of the other pages does.
+struct SearchPageHdCase {
+    const char* id;
+    int quality;  // 2 YouTubeHD, 3 YouTubeFULLHD
+    const char* format;
+};
+
+std::ostream& operator<<(std::ostream& out, const SearchPageHdCase& c) { return out << c.id; }
+
+class SearchPageHdRun : public RunOrchestration, public ::testing::WithParamInterface<SearchPageHdCase> {};
+
+TEST_P(SearchPageHdRun, ShowsTheHdMark)
+{
+    const SearchPageHdCase& c = GetParam();
+    frmMain* w = Open(Settings(runkit::kNone));
+    DialogCatcher dialogs;
+    auto* entry = new DataEntry;
+    entry->vid = c.id;
+    entry->dl_flag = 1;
+    w->m_VideoDB->AddEntry(entry);
+    w->m_VideoDB->HashMap2List(0, 0);
+    w->m_SearchSite = CurlParam::SITE_YOUTUBE;
+    w->m_NoteMain->SetSelection(2);
+    w->m_ChoiceYouTubeQuality->SetSelection(c.quality);
+    ASSERT_FALSE(w->m_BitmapHD->IsShown());
+
+    Click(w->m_ButtonStart);
+    ASSERT_TRUE(WaitForIdle(kRunTimeoutMs));
+
+    EXPECT_EQ(w->m_StatusBar->GetStatusText(0), "Completed.");
+    EXPECT_EQ(w->m_NoteMain->GetSelection(), 2);
+    EXPECT_TRUE(w->m_BitmapHD->IsShown());
+    const std::string media =
+        std::string("video_id=") + c.id + "&t=tok-" + c.id + "&fmt=" + c.format + "\"";
+    EXPECT_EQ(site->RequestsMatching({"\"/get_video.php\"", media}).size(), 1u);
+    EXPECT_TRUE(testsupport::FileExists(Out(std::string("Clip_") + c.id + ".mp4")));
+    EXPECT_TRUE(dialogs.errorLists.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(RunOrchestration, SearchPageHdRun,
+                         ::testing::Values(SearchPageHdCase{"avhd22srch", 2, "22"},
+                                           SearchPageHdCase{"avhd37srch", 3, "37"}));
 
 }  // namespace

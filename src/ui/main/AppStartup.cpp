@@ -7,6 +7,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <string>
 
 #include <wx/image.h>
 #include <wx/intl.h>
@@ -29,12 +30,31 @@ constexpr const char* kCatalog = "Pellavo";
 constexpr const char* kBundleMarker = ".app/Contents/MacOS/";
 constexpr const char* kDevelopmentFolder = "GCCUnicodeRelease";
 
+// The lock this process holds; null while it holds none.
+const wxSingleInstanceChecker* g_heldLock = nullptr;
+
 template <typename Handler>
 void AddHandlerOnce()
 {
     auto* handler = new Handler;
     if (wxImage::FindHandler(handler->GetType())) delete handler;
     else wxImage::AddHandler(handler);
+}
+
+// Removes the files of the temp folder (not its subfolders) whose names
+// start with prefix. Symbolic links are removed as links, never followed.
+void RemoveTempFilesStartingWith(const std::string& prefix)
+{
+    wxString dir = TempDir();
+    DIR* handle = opendir(dir.fn_str());
+    if (!handle) return;
+    while (dirent* entry = readdir(handle)) {
+        if (strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+        std::string path = std::string(dir.fn_str()) + entry->d_name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) unlink(path.c_str());
+    }
+    closedir(handle);
 }
 
 }  // namespace
@@ -96,28 +116,32 @@ void RegisterImageHandlers()
     AddHandlerOnce<wxGIFHandler>();
 }
 
-std::unique_ptr<wxSingleInstanceChecker> TakeInstanceLock()
+void InstanceLockRelease::operator()(wxSingleInstanceChecker* checker) const
+{
+    if (checker == g_heldLock) g_heldLock = nullptr;
+    delete checker;
+}
+
+InstanceLock TakeInstanceLock()
 {
     wxLogNull quiet;
-    auto checker = std::make_unique<wxSingleInstanceChecker>();
-    if (!checker->Create(".strimora2.lock", wxGetHomeDir())) return checker;  // no lock file: let it start
+    InstanceLock checker(new wxSingleInstanceChecker);
+    // False: the lock file could not be made or read, and no other
+    // instance is known. The program may run, without the lock.
+    if (!checker->Create(".strimora2.lock", wxGetHomeDir())) return checker;
     if (checker->IsAnotherRunning()) return nullptr;
+    g_heldLock = checker.get();
     return checker;
 }
 
-void RemoveStaleTempFiles()
+bool HoldsInstanceLock() { return g_heldLock != nullptr; }
+
+void RemoveStaleTempFiles() { RemoveTempFilesStartingWith(TempNames::TempFilePrefix); }
+
+void RemoveOwnTempFiles()
 {
-    wxString dir = TempDir();
-    DIR* handle = opendir(dir.fn_str());
-    if (!handle) return;
-    const size_t prefixLength = strlen(TempNames::TempFilePrefix);
-    while (dirent* entry = readdir(handle)) {
-        if (strncmp(entry->d_name, TempNames::TempFilePrefix, prefixLength) != 0) continue;
-        std::string path = std::string(dir.fn_str()) + entry->d_name;
-        struct stat st;
-        if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) unlink(path.c_str());
-    }
-    closedir(handle);
+    // The names TempNames::TempFilePattern gives this process.
+    RemoveTempFilesStartingWith(std::string(TempNames::TempFilePrefix) + std::to_string(getpid()) + "_");
 }
 
 }  // namespace AppStartup

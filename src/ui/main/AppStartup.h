@@ -36,11 +36,28 @@ void SetUpCatalog();
 // XPM, PNG, JPEG and GIF, in this order.
 void RegisterImageHandlers();
 
+// Ends a lock taken below, so that HoldsInstanceLock knows it is gone.
+struct InstanceLockRelease {
+    void operator()(wxSingleInstanceChecker* checker) const;
+};
 // Holds the one-instance lock "~/.strimora2.lock" while it lives.
-// Null when another instance holds it.
-std::unique_ptr<wxSingleInstanceChecker> TakeInstanceLock();
+using InstanceLock = std::unique_ptr<wxSingleInstanceChecker, InstanceLockRelease>;
+
+// Null when another instance holds the lock. When the lock file cannot be
+// made at all (a read-only or full home folder, a home that is no folder)
+// the program may run, but without the lock: see HoldsInstanceLock.
+InstanceLock TakeInstanceLock();
+
+// True while this process holds the lock. Without it another instance may
+// be at work in the same temp folder, so only files that are surely this
+// process's own may be removed there.
+bool HoldsInstanceLock();
 
 // Removes the "_tmp.*" files that an earlier run left in the temp folder.
+// Only for a process that holds the lock.
 void RemoveStaleTempFiles();
+
+// Removes this process's own temporary files, "_tmp.<pid>_*".
+void RemoveOwnTempFiles();
 
 }  // namespace AppStartup

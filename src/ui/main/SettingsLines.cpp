@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr wchar_t kByteOrderMark = 0xFEFF;
+
 // A name as the reader takes it: up to a NUL, backslashes escape the next
 // character.
 wxString Unescaped(const wxString& raw)
@@ -35,9 +37,10 @@ struct Line {
         Entry,       // "name=value"
         NoEquals,    // anything else
     } kind = Blank;
-    wxString name;     // the group of a header, the key of an entry
-    size_t close = 0;  // a header's "]"
-    size_t value = 0;  // where an entry's value starts
+    wxString name;      // the group of a header, the key of an entry
+    size_t nameAt = 0;  // where an entry's name starts
+    size_t close = 0;   // a header's "]"
+    size_t value = 0;   // where an entry's value starts
 };
 
 Line Classify(const wxString& text)
@@ -69,6 +72,7 @@ Line Classify(const wxString& text)
     }
     line.kind = Line::Entry;
     line.name = Unescaped(wxString(p, end - p).Trim());
+    line.nameAt = p - start;
     const wxChar* value = end + 1;
     while (wxIsspace(*value)) ++value;
     line.value = value - start;
@@ -170,22 +174,36 @@ private:
         return false;
     }
 
-    bool TakeEntry(const Line& line, wxString& text, size_t index)
+    bool TakeEntry(Line line, wxString& text, size_t index)
     {
-        // A locked name would be read, but the program's own write of that
-        // key at exit would be refused with a warning.
-        if (m_skipping || line.name.empty() || line.name[0] == wxCONFIG_IMMUTABLE_PREFIX) return Comment(text);
-        const ValueFault fault = CheckValue(text, line.value);
+        if (m_skipping || line.name.empty()) return Comment(text);
+        wxString entry = text;
+        if (IsLocked(line.name)) {
+            // A locked entry is read, but the program's own write of that
+            // key at exit would be refused with a warning: it loses only
+            // its lock. A name that is empty or still locked without it
+            // names nothing the program can keep; one that would start the
+            // file with U+FEFF would be read as a byte-order mark next time.
+            entry.erase(line.nameAt, entry[line.nameAt] == '\\' ? 2 : 1);
+            line = Classify(entry);
+            if (line.kind != Line::Entry || line.name.empty() || IsLocked(line.name) ||
+                (index == 0 && entry.StartsWith(kByteOrderMark)))
+                return Comment(text);
+        }
+        const ValueFault fault = CheckValue(entry, line.value);
         if (fault.kind == ValueFault::TextAfterQuote) return Comment(text);
         const auto [known, added] = m_keys[m_group].emplace(line.name.Lower(), index);
         if (!added) {
             m_superseded.push_back(known->second);
             known->second = index;
         }
-        if (fault.kind == ValueFault::None) return true;
-        text.erase(fault.from, fault.to - fault.from);
-        return false;
+        if (fault.kind != ValueFault::None) entry.erase(fault.from, fault.to - fault.from);
+        const bool unchanged = entry == text;
+        text = entry;
+        return unchanged;
     }
+
+    static bool IsLocked(const wxString& name) { return name[0] == wxCONFIG_IMMUTABLE_PREFIX; }
 
     LoggedWarnings m_warnings;
     wxStringInputStream m_empty{wxString()};
@@ -196,8 +214,6 @@ private:
     wxString m_group;                                // the current one
     bool m_skipping = false;                         // the section is commented out
 };
-
-constexpr wchar_t kByteOrderMark = 0xFEFF;
 
 }  // namespace
 

@@ -10,9 +10,12 @@
 //    the root ("[..]"): the header and the lines of its section up to the
 //    next header become comments;
 //  - text after a header's "]": kept behind ";" on the same line;
-//  - a line that is neither a header nor "name=value", an entry with an
-//    empty name or a locked one ("!name", which the program could not write
-//    back): the line becomes a comment;
+//  - a line that is neither a header nor "name=value", or an entry with an
+//    empty name: the line becomes a comment;
+//  - a locked entry ("!name=value", which the program could not write
+//    back): the "!" is dropped, the value stays; a name that is empty or
+//    still locked without it, or that would start the file with U+FEFF,
+//    makes the line a comment;
 //  - a name its group has again: the earlier lines become comments, so the
 //    last value stays, as the reader would take it;
 //  - a quoted value with text after its closing quote: a comment, since

@@ -248,7 +248,9 @@ public:
     // ---- Temporary files (frmMainTempFiles.cpp) ----
     // Files of the current item: "<m_CurrentBase>.*" in the temp folder.
     void RemoveTempFiles();
-    // Every file in the temp folder, then the relay script.
+    // Every file in the temp folder, then the relay script; without the
+    // instance lock only this process's own temporary files and the
+    // current item's.
     void RemoveTempFilesAll();
 
     // ---- Search page and results grid (frmMainSearch.cpp) ----

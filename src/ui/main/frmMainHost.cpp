@@ -25,8 +25,6 @@ void frmMain::SetOutputFile(const wxString& path) { m_OutputFile = path; }
 
 void frmMain::ShowHDMark(bool show)
 {
-    // The search page has no mark: an answer that arrives there is moot.
-    if (show && m_NoteMain && m_NoteMain->GetSelection() == 2) return;
     m_BitmapHD->Show(show);
     Layout();
 }

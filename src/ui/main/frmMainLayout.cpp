@@ -468,7 +468,8 @@ void frmMain::OnNoteMainPageChanged(wxBookCtrlEvent& event)
     event.Skip();
     if (!m_NoteMain) return;
     if (m_NoteMain->GetSelection() == 2) {
-        // The search page has no mark, so a check under way has nothing to show.
+        // The mark and a check under way were for a URL of the other pages;
+        // a run started here shows the mark itself.
         m_BitmapHD->Show(false);
         HDCheckProcess::SupersedeAll();
     }

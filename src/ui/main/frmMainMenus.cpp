@@ -230,10 +230,13 @@ void frmMain::OnMenuitemInitializeSettingClick(wxCommandEvent&)
 {
     if (ShowMessageBox(_("Initialize and quit OK?"), _("Message"), wxYES_NO | wxICON_WARNING) != wxYES) return;
     // No child of ours outlives the process, and no cookie jar or login
-    // form file stays behind in the temp folder.
+    // form file stays behind in the temp folder. Without the instance lock
+    // the folder may hold another instance's files in progress: only this
+    // process's own go.
     m_Watchers->Clear();
     CancelRunningWork();
-    AppStartup::RemoveStaleTempFiles();
+    if (AppStartup::HoldsInstanceLock()) AppStartup::RemoveStaleTempFiles();
+    else AppStartup::RemoveOwnTempFiles();
     if (!DeleteAllSettings())
         ShowMessageBox(wxString::Format(_("The settings file %s could not be removed."), SettingsFile::LocalPath()),
                        _("Message"), wxOK | wxICON_WARNING);

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-
 #include "core/Paths.h"
 #include "core/TempNames.h"
+#include "ui/main/AppStartup.h"
 #include "ui/main/frmMain.h"
 
 namespace {
@@ -52,6 +52,14 @@ void frmMain::RemoveTempFiles()
 
 void frmMain::RemoveTempFilesAll()
 {
+    // Without the instance lock another instance may be at work in the temp
+    // folder and run the relay script: only what is surely this process's
+    // own goes, its temporary files and those of its current item.
+    if (!AppStartup::HoldsInstanceLock()) {
+        AppStartup::RemoveOwnTempFiles();
+        RemoveTempFiles();
+        return;
+    }
     RemoveFilesUnder(TempFolder(), [](const wxString&) { return true; });
     unlink(TempNames::RelayScript);
 }

@@ -7,6 +7,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/notebook.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
 #include "KeyringSession.h"
@@ -197,6 +198,25 @@ TEST_F(MainWindowSettings, ShutDownWritesTheRecordsByTheirRules)
     frmMain* again = OpenWindow();
     EXPECT_EQ(again->m_NicoLoginParam->Mail, "");
     EXPECT_EQ(again->m_NicoLoginParam->ChkMail, "0");
+}
+
+// An entry locked in the toolkit's own syntax keeps its value: the window
+// uses it, says the file was not read whole, and writes it back unlocked.
+TEST_F(MainWindowSettings, LockedOutputFolderIsKeptAndToldOf)
+{
+    const std::string folder = runDir.File("videos");
+    testsupport::WriteFile(std::string(mainkit::SettingsPath().fn_str()),
+                           "[param]\nVersion=1_3_3\n!DestFolder=" + folder + "\n");
+    frmMain* w = OpenWindow();
+    EXPECT_EQ(w->m_TextOutputFolder->GetValue(), wxString::FromUTF8(folder));
+    EXPECT_TRUE(w->m_StatusBar->GetStatusText(0).StartsWith("Parts of .strimora2 could not be read"))
+        << w->m_StatusBar->GetStatusText(0);
+    CloseWindow();
+
+    EXPECT_EQ(StoredSettings().Get("DestFolder"), wxString::FromUTF8(folder));
+    const std::string written = testsupport::ReadFile(std::string(mainkit::SettingsPath().fn_str()));
+    EXPECT_NE(written.find("\nDestFolder=" + folder + "\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find("!DestFolder"), std::string::npos) << written;
 }
 
 TEST_F(MainWindowSettings, SettingsFileIsPrivate)

@@ -1,7 +1,9 @@
 // Start-up and shut-down of the application and its main window: the name
-// rule, stale files, the catalog, the link-rule bootstrap, the home-folder
-// file, the two-argument start, what shut-down removes and cancels, the
-// close guard, and the real program: it opens its window and runs alone.
+// rule, stale files, the catalog, the one-instance lock, the link-rule
+// bootstrap, the home-folder file, the two-argument start, what shut-down
+// removes (with the lock and without it) and cancels, the close guard, and
+// the real program: it opens its window, runs alone, and removes another
+// instance's temporary files only while it holds the lock.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -27,6 +29,7 @@
 
 #include "MainWindowKit.h"
 #include "convert/FFmpegConverter.h"
+#include "core/OrphanReaper.h"
 #include "core/Paths.h"
 #include "core/SyncExecute.h"
 #include "ui/main/AppStartup.h"
@@ -88,6 +91,21 @@ TEST_F(StartupFiles, StaleTemporaryFilesGoAndNothingElse)
     testsupport::RemoveTree(outside);
 }
 
+TEST_F(StartupFiles, OwnTemporaryFilesAreThoseOfThisProcessAlone)
+{
+    const std::string pid = std::to_string(getpid());
+    const std::string own = "temp/_tmp." + pid + "_0.html";
+    const std::string sameStart = "temp/_tmp." + pid + "7_0.html";  // another process whose id starts alike
+    const std::string other = "temp/_tmp." + std::to_string(getpid() + 1) + "_0.txt";
+    for (const std::string& file : {own, sameStart, other}) testsupport::WriteFile(file, "x");
+
+    AppStartup::RemoveOwnTempFiles();
+
+    EXPECT_FALSE(testsupport::FileExists(own));
+    EXPECT_TRUE(testsupport::FileExists(sameStart));
+    EXPECT_TRUE(testsupport::FileExists(other));
+}
+
 TEST_F(StartupFiles, CatalogTurnsCaptionIdsIntoWords)
 {
     AppStartup::SetUpCatalog();
@@ -97,6 +115,53 @@ TEST_F(StartupFiles, CatalogTurnsCaptionIdsIntoWords)
     EXPECT_EQ(wxGetTranslation("Please wait"), "Please wait");
     EXPECT_TRUE(AppStartup::CharacterTypeIsUtf8());
 }
+
+// ---- The one-instance lock ----
+
+// Makes HOME this path while it lives.
+class ScopedHome {
+public:
+    explicit ScopedHome(const std::string& path) : m_old(wxGetHomeDir().fn_str()) { setenv("HOME", path.c_str(), 1); }
+    ~ScopedHome() { setenv("HOME", m_old.c_str(), 1); }
+
+private:
+    std::string m_old;
+};
+
+// A home where the lock file can be made, and homes where it cannot even
+// for root: one that is a file, one that does not exist.
+struct LockCase {
+    const char* name;
+    enum { kFolder, kFile, kMissing } home;
+    bool held;
+};
+
+std::ostream& operator<<(std::ostream& out, const LockCase& c) { return out << c.name; }
+
+class InstanceLockTest : public ::testing::TestWithParam<LockCase> {};
+
+TEST_P(InstanceLockTest, StartsAndHoldsOnlyWhereTheLockFileIsMade)
+{
+    const LockCase& c = GetParam();
+    const std::string dir = testsupport::MakeTempDir("strimora-lockhome-");
+    std::string home = dir + "/home";
+    if (c.home == LockCase::kFolder) mkdir(home.c_str(), 0700);
+    if (c.home == LockCase::kFile) testsupport::WriteFile(home, "not a folder");
+    {
+        ScopedHome scoped(home);
+        AppStartup::InstanceLock lock = AppStartup::TakeInstanceLock();
+        EXPECT_NE(lock, nullptr) << "no other instance runs: the program must start";
+        EXPECT_EQ(AppStartup::HoldsInstanceLock(), c.held);
+        lock.reset();
+        EXPECT_FALSE(AppStartup::HoldsInstanceLock());
+    }
+    testsupport::RemoveTree(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Homes, InstanceLockTest,
+                         ::testing::Values(LockCase{"Folder", LockCase::kFolder, true},
+                                           LockCase{"File", LockCase::kFile, false},
+                                           LockCase{"Missing", LockCase::kMissing, false}));
 
 // ---- The main window's start-up ----
 
@@ -326,6 +391,9 @@ bool IsRunning(int pid)
 
 TEST_F(MainWindowStartup, ShutDownEmptiesTempAndTouchesNothingOutside)
 {
+    // The temp folder is this process's alone while it holds the lock.
+    AppStartup::InstanceLock lock = AppStartup::TakeInstanceLock();
+    ASSERT_TRUE(AppStartup::HoldsInstanceLock());
     std::string outside = testsupport::MakeTempDir("strimora-outside-");
     testsupport::WriteFile(outside + "/precious.txt", "keep");
     testsupport::WriteFile(outside + "/video.mp4", "downloaded");
@@ -347,6 +415,29 @@ TEST_F(MainWindowStartup, ShutDownEmptiesTempAndTouchesNothingOutside)
     EXPECT_TRUE(testsupport::FileExists(std::string(mainkit::SettingsPath().fn_str())));
     EXPECT_TRUE(testsupport::FileExists("data/search-utf8.csv"));
     testsupport::RemoveTree(outside);
+}
+
+// Without the lock another instance may be at work in the same folders:
+// its temporary files, the relay script and the files every run shares
+// stay; this process's own temporary files and its current item's go.
+TEST_F(MainWindowStartup, ShutDownWithoutTheLockRemovesOnlyItsOwnFiles)
+{
+    ASSERT_FALSE(AppStartup::HoldsInstanceLock());
+    frmMain* w = OpenWindow();
+    w->m_CurrentBase = "abcDEF12345";
+    const std::string own = "temp/_tmp." + std::to_string(getpid()) + "_7.txt";
+    const std::string others = "temp/_tmp." + std::to_string(getpid() + 1) + "_0.x";
+    const std::vector<std::string> gone = {own, "temp/abcDEF12345.flv"};
+    const std::vector<std::string> kept = {others, "temp/_stderr.txt", "temp/CommandLog.txt", "temp/zyx987.flv",
+                                           "cores_macosx/command_conv.sh"};
+    for (const auto& files : {gone, kept})
+        for (const std::string& file : files) testsupport::WriteFile(file, "x");
+    CloseWindow();
+
+    for (const std::string& file : gone) EXPECT_FALSE(testsupport::FileExists(file)) << file;
+    for (const std::string& file : kept) EXPECT_TRUE(testsupport::FileExists(file)) << file;
+    // The rest of the shut-down ran.
+    EXPECT_TRUE(testsupport::FileExists(std::string(mainkit::SettingsPath().fn_str())));
 }
 
 TEST_F(MainWindowStartup, AWindowThatNeverStartedEndsNothing)
@@ -457,6 +548,9 @@ protected:
             execv(program.c_str(), argv.data());
             _exit(127);
         }
+        // This test waits for it: the test program's reaper of orphans
+        // must leave it alone.
+        if (pid > 0) OrphanReaper::Own(pid);
     }
     void Stop()
     {
@@ -464,13 +558,18 @@ protected:
         kill(pid, SIGTERM);
         int status;
         waitpid(pid, &status, 0);
+        OrphanReaper::Release(pid);
         pid = -1;
     }
-    // The names of the viewable top-level windows of one process (other
-    // tests share the display).
-    static std::vector<wxString> VisibleWindowsOf(pid_t process)
+    // The viewable top-level windows of one process (other tests share the
+    // display), each as its id and its name.
+    struct Window {
+        wxString id;
+        wxString name;
+    };
+    static std::vector<Window> ViewableWindowsOf(pid_t process)
     {
-        std::vector<wxString> names;
+        std::vector<Window> windows;
         wxString out, err;
         SyncExecute("xwininfo -root -children", &out, &err);
         for (const wxString& line : wxSplit(out, '\n', '\0')) {
@@ -482,9 +581,48 @@ protected:
             SyncExecute("xprop -id " + id + " _NET_WM_PID", &prop, &err);
             if (prop.AfterLast('=').Strip(wxString::both) != wxString::Format("%d", process)) continue;
             SyncExecute("xwininfo -id " + id, &state, &err);
-            if (state.Contains("Map State: IsViewable")) names.push_back(name);
+            if (state.Contains("Map State: IsViewable")) windows.push_back({id, name});
         }
+        return windows;
+    }
+    static std::vector<wxString> VisibleWindowsOf(pid_t process)
+    {
+        std::vector<wxString> names;
+        for (const Window& window : ViewableWindowsOf(process)) names.push_back(window.name);
         return names;
+    }
+
+    // The id of the program's main window; empty when it did not show.
+    wxString MainWindowId() const
+    {
+        wxString id;
+        testsupport::RunLoopUntil(
+            [&] {
+                for (const Window& window : ViewableWindowsOf(pid))
+                    if (window.name == "Strimora2") id = window.id;
+                return !id.empty();
+            },
+            20000);
+        return id;
+    }
+
+    // Asks the window to close as its close box does.
+    static bool Close(const wxString& windowId)
+    {
+        wxString out, err;
+        const wxString tool = wxString::FromUTF8(testsupport::SourceDir() + "/tests/fakes/tools/close_window.py");
+        return SyncExecute("python3 '" + tool + "' " + windowId, &out, &err) == 0;
+    }
+
+    // Waits until the program has ended; its exit status, or -1 when it
+    // did not end in time.
+    int WaitForExit()
+    {
+        int status = 0;
+        if (!testsupport::RunLoopUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 60000)) return -1;
+        OrphanReaper::Release(pid);
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
     static bool WindowIsMapped()
@@ -531,16 +669,59 @@ TEST_F(RealProgram, OpensItsWindowAndRunsAlone)
     // A second start finds the first one's lock.
     wxString savedHome = wxGetHomeDir();
     setenv("HOME", home.c_str(), 1);
-    std::unique_ptr<wxSingleInstanceChecker> second = AppStartup::TakeInstanceLock();
+    AppStartup::InstanceLock second = AppStartup::TakeInstanceLock();
     setenv("HOME", savedHome.fn_str(), 1);
     EXPECT_EQ(second, nullptr);
 
     Stop();
     setenv("HOME", home.c_str(), 1);
-    std::unique_ptr<wxSingleInstanceChecker> after = AppStartup::TakeInstanceLock();
+    AppStartup::InstanceLock after = AppStartup::TakeInstanceLock();
     setenv("HOME", savedHome.fn_str(), 1);
     EXPECT_NE(after, nullptr);
 }
+
+// A temporary file of another instance that runs (this test's process
+// stands for it) and one of the program's own. Holding the lock, the program
+// takes the other's as an earlier run's and removes it at start-up. Without
+// the lock (a home that is a file: no lock file can be made there, for root
+// too) it starts all the same, and the other's file stays through start-up
+// and exit. Its own goes at exit either way.
+struct LockedRunCase {
+    const char* name;
+    bool homeIsFile;
+    bool othersFileStays;
+};
+
+std::ostream& operator<<(std::ostream& out, const LockedRunCase& c) { return out << c.name; }
+
+class RealProgramLock : public RealProgram, public ::testing::WithParamInterface<LockedRunCase> {};
+
+TEST_P(RealProgramLock, RemovesAnotherInstancesFilesOnlyWithTheLock)
+{
+    const LockedRunCase& c = GetParam();
+    if (c.homeIsFile) {
+        testsupport::RemoveTree(home);
+        testsupport::WriteFile(home, "not a folder");
+    }
+    const std::string others = "temp/_tmp." + std::to_string(getpid()) + "_0.x";
+    testsupport::WriteFile(others, "in progress");
+    Start();
+    ASSERT_GT(pid, 0);
+    const wxString window = MainWindowId();
+    ASSERT_FALSE(window.empty()) << "the main window did not show";
+    EXPECT_EQ(testsupport::FileExists(others), c.othersFileStays) << "after start-up";
+    const std::string own = "temp/_tmp." + std::to_string(pid) + "_0.x";
+    testsupport::WriteFile(own, "the program's own");
+
+    ASSERT_TRUE(Close(window));
+    ASSERT_EQ(WaitForExit(), 0);
+    EXPECT_FALSE(testsupport::FileExists(own)) << "the shut-down did not run";
+    EXPECT_EQ(testsupport::FileExists(others), c.othersFileStays) << "after exit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Homes, RealProgramLock,
+                         ::testing::Values(LockedRunCase{"WithTheLock", false, false},
+                                           LockedRunCase{"WithoutTheLock", true, true}));
 
 // The real program with every kind of damaged file: its window opens,
 // and nothing else does: no assertion, no message box.

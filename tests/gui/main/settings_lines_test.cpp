@@ -55,7 +55,13 @@ const Case kCases[] = {
     // What the entry rules warn of, or the program's own write at exit would.
     {"a name the group already has: the last value stays", "A=1\na=2\n[g]\nA=3\n[]\nA=4\n",
      ";A=1\n;a=2\n[g]\nA=3\n[]\nA=4\n", 2},
-    {"a locked name", "!A=1\n\\!B=2\n!=3\n", ";!A=1\n;\\!B=2\n;!=3\n", 3},
+    {"a locked entry loses its lock, not its value", "[param]\n!DestFolder=/srv/videos\n\\!B=2\n",
+     "[param]\nDestFolder=/srv/videos\nB=2\n", 2},
+    {"a locked name the group already has: the last value stays", "A=1\n!a=2\n", ";A=1\na=2\n", 2},
+    {"a name that is empty or still locked without its lock", "!=3\n! =4\n!!A=1\n\\!!B=2\n",
+     ";!=3\n;! =4\n;!!A=1\n;\\!!B=2\n", 4},
+    {"a locked name that would start the file with a byte-order mark",
+     "!\xEF\xBB\xBFk=1\n!\xEF\xBB\xBFm=2\n", ";!\xEF\xBB\xBFk=1\n\xEF\xBB\xBFm=2\n", 2},
     // Written back, a U+FEFF at the start would read as a byte-order mark.
     {"byte-order marks after the first", "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[a]\nk=1\n", "[a]\nk=1\n", 1},
 };
@@ -163,6 +169,7 @@ TEST(SettingsLines, ValuesStay)
         "Spaced = v w \n"
         "Bad=\"x\" y\n"
         "Bad=again\n"
+        "!Locked=/srv/videos\n"
         "[Other]\n"
         "Mail=me@example.com\n";
     const Value values[] = {
@@ -172,6 +179,7 @@ TEST(SettingsLines, ValuesStay)
         {"param/Escapes", "a\tb\\c\"d"},
         {"param/Ending", "abc"},
         {"param/Spaced", "v w "},
+        {"param/Locked", "/srv/videos"},
         {"other/Mail", "me@example.com"},
         // A value that would be a guess is not read; a later line of its
         // name is.

@@ -2,7 +2,8 @@
 // child process, since it ends the process) the running download and
 // conversion are killed, the cookie jars and form files, the settings file
 // and the keyring entries are gone, no shut-down step ran and the process
-// ended with status 0.
+// ended with status 0. Without the instance lock only the process's own
+// temporary files go.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -24,6 +25,7 @@
 #include "engine/CurlDownloader.h"
 #include "engine/CurlProcess.h"
 #include "engine/SiteHosts.h"
+#include "ui/main/AppStartup.h"
 
 namespace {
 
@@ -146,25 +148,27 @@ TEST(MenuInitializeNo, AnsweredNoChangesNothing)
 }
 
 // What the parent prepares and the child uses: one folder for the home,
-// the keyring file, the output folder and the pid file of the conversion.
+// the keyring file, the output folder and the pid files of the conversion
+// and of the child.
 struct SharedFolder {
     std::string dir;
     std::string Home() const { return dir + "/home"; }
     std::string Keyring() const { return dir + "/keyring.txt"; }
     std::string Out() const { return dir + "/out"; }
     std::string ConversionPid() const { return dir + "/conversion.pid"; }
+    std::string ChildPid() const { return dir + "/child.pid"; }
 };
 
 constexpr const char* kSharedEnv = "STRIMORA_MENU_INIT_SHARED";
 constexpr const char* kRunEnv = "STRIMORA_MENU_INIT_RUN";
 
-// The child's part: the window with a transfer and a conversion running,
-// then Initialize answered Yes. Returns only when the process did not end.
-void StartWorkAndInitialize(const SharedFolder& shared)
+// The child's world: the run folder, the home and the keyring the parent
+// made, Initialize's question answered Yes. False when it cannot enter it.
+bool EnterSharedWorld(const SharedFolder& shared)
 {
     // The death test starts in the folder the test program started in; the
     // window works in the run folder the parent made.
-    if (chdir(getenv(kRunEnv)) != 0) return;
+    if (chdir(getenv(kRunEnv)) != 0) return false;
     // The death test's report pipe must not live on in a child that the
     // menu failed to end: the parent would wait for it instead of failing.
     for (int fd = 3; fd < 1024; ++fd) fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
@@ -175,6 +179,17 @@ void StartWorkAndInitialize(const SharedFolder& shared)
     SetMessageBoxHandler([](const wxString& message, const wxString&, long) {
         return message == "Initialize and quit OK?" ? wxYES : wxOK;
     });
+    return true;
+}
+
+// The child's part: the window with a transfer and a conversion running,
+// then Initialize answered Yes. Returns only when the process did not end.
+void StartWorkAndInitialize(const SharedFolder& shared)
+{
+    if (!EnterSharedWorld(shared)) return;
+    // As the program runs: holding the lock, the temp folder is its alone.
+    AppStartup::InstanceLock lock = AppStartup::TakeInstanceLock();
+    if (!AppStartup::HoldsInstanceLock()) return;
 
     auto* window = new frmMain(nullptr, ID_FRMMAIN, wxEmptyString, wxDefaultPosition, wxSize(700, 500),
                                wxDEFAULT_FRAME_STYLE);
@@ -276,6 +291,43 @@ TEST(MenuInitializeYes, ClearsEverythingAndEndsTheProcessAtOnce)
     EXPECT_TRUE(testsupport::RunLoopUntil([&] { return !ProcessRuns(conversionPid); }, 10000));
     EXPECT_TRUE(testsupport::RunLoopUntil([] { return !AnyProcessMentions("slow7"); }, 10000));
     if (ProcessRuns(conversionPid)) kill(conversionPid, SIGKILL);
+    parent.reset();
+    testsupport::RemoveTree(shared.dir);
+}
+
+// The child's part without the instance lock: a temporary file of its own
+// beside the earlier ones of another process, then Initialize answered Yes.
+void InitializeWithoutTheLock(const SharedFolder& shared)
+{
+    if (!EnterSharedWorld(shared) || AppStartup::HoldsInstanceLock()) return;
+    auto* window = new frmMain(nullptr, ID_FRMMAIN, wxEmptyString, wxDefaultPosition, wxSize(700, 500),
+                               wxDEFAULT_FRAME_STYLE);
+    const std::string pid = std::to_string(getpid());
+    testsupport::WriteFile("temp/_tmp." + pid + "_9.txt", "mine");
+    testsupport::WriteFile(shared.ChildPid(), pid);
+    SendMenu(window, frmMain::ID_MENUITEM_INITIALIZE_SETTING);
+}
+
+// Without the lock another instance may have files in progress in the temp
+// folder: only this process's own go; the rest of Initialize runs as ever.
+TEST(MenuInitializeYes, WithoutTheLockRemovesOnlyItsOwnTemporaryFiles)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* inherited = getenv(kSharedEnv);
+    const SharedFolder shared{inherited ? std::string(inherited) : testsupport::MakeTempDir("strimora-init-")};
+    std::unique_ptr<ParentSide> parent;
+    if (!inherited) parent = std::make_unique<ParentSide>(shared);
+
+    EXPECT_EXIT(InitializeWithoutTheLock(shared), ::testing::ExitedWithCode(0), ::testing::A<const std::string&>());
+
+    testsupport::ScopedRunDir& run = *parent->run;
+    const std::string childPid = ReadFile(shared.ChildPid());
+    ASSERT_FALSE(childPid.empty());
+    EXPECT_FALSE(FileExists(run.File("temp/_tmp." + childPid + "_9.txt")));
+    EXPECT_TRUE(FileExists(run.File("temp/_tmp.1_1.txt")));
+    EXPECT_TRUE(FileExists(run.File("temp/_tmp.1_2.txt")));
+    EXPECT_FALSE(FileExists(parent->settingsPath));
+    EXPECT_TRUE(FileCredentialStore::Load(shared.Keyring()).empty());
     parent.reset();
     testsupport::RemoveTree(shared.dir);
 }
