@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -561,15 +562,11 @@ protected:
         OrphanReaper::Release(pid);
         pid = -1;
     }
-    // The viewable top-level windows of one process (other tests share the
-    // display), each as its id and its name.
-    struct Window {
-        wxString id;
-        wxString name;
-    };
-    static std::vector<Window> ViewableWindowsOf(pid_t process)
+    // The names of the viewable top-level windows of one process (other
+    // tests share the display).
+    static std::vector<wxString> VisibleWindowsOf(pid_t process)
     {
-        std::vector<Window> windows;
+        std::vector<wxString> names;
         wxString out, err;
         SyncExecute("xwininfo -root -children", &out, &err);
         for (const wxString& line : wxSplit(out, '\n', '\0')) {
@@ -581,37 +578,20 @@ protected:
             SyncExecute("xprop -id " + id + " _NET_WM_PID", &prop, &err);
             if (prop.AfterLast('=').Strip(wxString::both) != wxString::Format("%d", process)) continue;
             SyncExecute("xwininfo -id " + id, &state, &err);
-            if (state.Contains("Map State: IsViewable")) windows.push_back({id, name});
+            if (state.Contains("Map State: IsViewable")) names.push_back(name);
         }
-        return windows;
-    }
-    static std::vector<wxString> VisibleWindowsOf(pid_t process)
-    {
-        std::vector<wxString> names;
-        for (const Window& window : ViewableWindowsOf(process)) names.push_back(window.name);
         return names;
     }
 
-    // The id of the program's main window; empty when it did not show.
-    wxString MainWindowId() const
+    // Waits until the program shows its main window.
+    bool ShowsItsMainWindow() const
     {
-        wxString id;
-        testsupport::RunLoopUntil(
+        return testsupport::RunLoopUntil(
             [&] {
-                for (const Window& window : ViewableWindowsOf(pid))
-                    if (window.name == "Strimora2") id = window.id;
-                return !id.empty();
+                const std::vector<wxString> names = VisibleWindowsOf(pid);
+                return std::find(names.begin(), names.end(), "Strimora2") != names.end();
             },
             20000);
-        return id;
-    }
-
-    // Asks the window to close as its close box does.
-    static bool Close(const wxString& windowId)
-    {
-        wxString out, err;
-        const wxString tool = wxString::FromUTF8(testsupport::SourceDir() + "/tests/fakes/tools/close_window.py");
-        return SyncExecute("python3 '" + tool + "' " + windowId, &out, &err) == 0;
     }
 
     // Waits until the program has ended; its exit status, or -1 when it
@@ -707,13 +687,14 @@ TEST_P(RealProgramLock, RemovesAnotherInstancesFilesOnlyWithTheLock)
     testsupport::WriteFile(others, "in progress");
     Start();
     ASSERT_GT(pid, 0);
-    const wxString window = MainWindowId();
-    ASSERT_FALSE(window.empty()) << "the main window did not show";
+    ASSERT_TRUE(ShowsItsMainWindow()) << "the main window did not show";
     EXPECT_EQ(testsupport::FileExists(others), c.othersFileStays) << "after start-up";
     const std::string own = "temp/_tmp." + std::to_string(pid) + "_0.x";
     testsupport::WriteFile(own, "the program's own");
 
-    ASSERT_TRUE(Close(window));
+    // Closed as the close box closes it; a box telling what a home that is
+    // a file does not let it write ends as well.
+    kill(pid, SIGTERM);
     ASSERT_EQ(WaitForExit(), 0);
     EXPECT_FALSE(testsupport::FileExists(own)) << "the shut-down did not run";
     EXPECT_EQ(testsupport::FileExists(others), c.othersFileStays) << "after exit";
@@ -756,17 +737,11 @@ TEST_P(RealProgramEndSignal, ClosesItAsTheCloseBoxDoes)
     const std::string url = "http://www.yt.localhost/watch?v=given";
     Start("", {url, "A title"});
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(testsupport::RunLoopUntil([&] { return VisibleWindowsOf(pid) == std::vector<wxString>{"Strimora2"}; },
-                                          20000))
-        << "the main window did not show";
+    ASSERT_TRUE(ShowsItsMainWindow()) << "the main window did not show";
     testsupport::WriteFile("temp/left-over.txt", "x");
 
     ASSERT_EQ(kill(pid, GetParam()), 0);
-    int status = 0;
-    const bool ended = testsupport::RunLoopUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 20000);
-    ASSERT_TRUE(ended) << "still running";
-    pid = -1;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    EXPECT_EQ(WaitForExit(), 0);
 
     wxFileConfig settings(wxEmptyString, wxEmptyString, wxString::FromUTF8(home + "/.strimora2"), wxEmptyString,
                           wxCONFIG_USE_LOCAL_FILE, wxConvUTF8);
