@@ -1,7 +1,13 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
+
+#include <wx/string.h>
+
+#include "core/ReplaceFile.h"
+#include "core/WriteFailure.h"
 
 // What a stored file holds as far as this process knows: the bytes it read
 // or last wrote, kept as a length and a hash. A writer asks it first and
@@ -23,6 +29,10 @@ public:
     {
         return m_known && m_size == bytes.size() && m_hash == std::hash<std::string_view>{}(bytes);
     }
+    // Writes the bytes to the file at path (ReplaceFileBytes) unless it
+    // holds them already. False, with *failure set when given, when the
+    // file could not be written.
+    bool WriteUnlessHeld(const wxString& path, const std::string& bytes, FileMode mode, WriteFailure* failure);
 
 private:
     bool m_known = false;

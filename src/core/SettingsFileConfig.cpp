@@ -10,7 +10,6 @@
 #include <wx/mstream.h>
 
 #include "core/FileText.h"
-#include "core/ReplaceFile.h"
 
 namespace {
 
@@ -50,15 +49,7 @@ bool SettingsFileConfig::Flush(bool)
 {
     // Saving to the stream also marks the settings as written, so the
     // toolkit's writer finds nothing to do.
-    const std::string bytes = Text();
-    if (m_onDisk.Holds(bytes)) return true;
-    wxString why;
-    if (!ReplaceFileBytes(m_path, bytes, FileMode::Exactly(kFileMode), &why)) {
-        m_failure = MakeWriteFailure(m_path, why);
-        return false;
-    }
-    m_onDisk.Note(bytes);
-    return true;
+    return m_onDisk.WriteUnlessHeld(m_path, Text(), FileMode::Exactly(kFileMode), &m_failure);
 }
 
 bool SettingsFileConfig::DeleteAll()

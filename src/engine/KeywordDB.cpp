@@ -56,13 +56,5 @@ bool KeywordDB::Save(WriteFailure* failure)
         AppendUtf8(out, m_keywords[i - 1]);
         out += '\n';
     }
-    if (m_onDisk.Holds(out)) return true;
-    const wxString path = FilePath();
-    wxString why;
-    if (!ReplaceFileBytes(path, out, FileMode::ForNew(0666), &why)) {
-        if (failure) *failure = MakeWriteFailure(path, why);
-        return false;
-    }
-    m_onDisk.Note(out);
-    return true;
+    return m_onDisk.WriteUnlessHeld(FilePath(), out, FileMode::ForNew(0666), failure);
 }

@@ -160,17 +160,8 @@ bool VideoDB::Save(const wxString& siteWord, WriteFailure* failure)
     out.reserve(64 + DataSet.size() * 160);
     VideoDBCsv::AppendSiteWord(out, siteWord);
     for (const auto& entry : DataSet) VideoDBCsv::AppendRecord(out, *entry);
-    if (m_onDisk.Holds(out)) return true;
-
     // Private when new: the results hold what the user searched for.
-    const wxString path = FilePath();
-    wxString why;
-    if (!ReplaceFileBytes(path, out, FileMode::ForNew(0600), &why)) {
-        if (failure) *failure = MakeWriteFailure(path, why);
-        return false;
-    }
-    m_onDisk.Note(out);
-    return true;
+    return m_onDisk.WriteUnlessHeld(FilePath(), out, FileMode::ForNew(0600), failure);
 }
 
 wxString VideoDB::Load()

@@ -34,15 +34,17 @@ constexpr int kYouTubeHD = 2;
 class KeyboardComesBack : public runkit::RunTest {
 protected:
     // The window shown and active, with the keyboard in control.
-    frmMain* OpenWithKeyboardIn(std::function<wxWindow*(frmMain*)> control)
+    frmMain* OpenWithKeyboardIn(wxWindow* (*control)(frmMain*), int page = 0)
     {
         frmMain* w = Open(settings);
+        w->m_NoteMain->ChangeSelection(page);
         w->Show();
         // No window manager runs: the window takes the keyboard itself.
         w->Raise();
-        control(w)->SetFocus();
+        wxWindow* target = control(w);
+        target->SetFocus();
         const bool focused = testsupport::RunLoopUntil(
-            [w, control] { return w->IsActive() && wxWindow::FindFocus() == control(w); }, 10000);
+            [w, target] { return w->IsActive() && wxWindow::FindFocus() == target; }, 10000);
         EXPECT_TRUE(focused) << "the control did not take the keyboard";
         return w;
     }
@@ -50,41 +52,43 @@ protected:
     std::map<std::string, std::string> settings = Settings(runkit::kNone);
 };
 
-// The pause after "Can not download HD movie." locks the pages, the URL
-// field among them.
-TEST_F(KeyboardComesBack, AfterARunThroughAPause)
+// A run that disables the control with the keyboard: Rec Start itself
+// (clicked), or the URL field, which the pause after "Can not download HD
+// movie." locks with every page.
+struct RunCase {
+    const char* name;
+    const char* id;
+    int quality;
+    wxWindow* (*control)(frmMain*);
+};
+
+std::ostream& operator<<(std::ostream& out, const RunCase& c) { return out << c.name; }
+
+const RunCase kRuns[] = {
+    {"RecStartClicked", "avfocus1", 1, [](frmMain* w) -> wxWindow* { return w->m_ButtonStart; }},
+    {"UrlFieldThroughAPause", "avnohd7", kYouTubeHD, [](frmMain* w) -> wxWindow* { return w->m_TextURL; }},
+};
+
+class KeyboardComesBackAfterARun : public KeyboardComesBack, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(KeyboardComesBackAfterARun, ToTheControlThatHadIt)
 {
     if (!testsupport::OnOwnDisplay()) {
         EXPECT_TRUE(testsupport::PassesOnOwnDisplay());
         return;
     }
-    // The search pages come from the fake site's search data host.
-    settings["HostYouTubeData"] = std::string(site->HostPort("data.yt.localhost").utf8_str());
-    frmMain* w = OpenWithKeyboardIn([](frmMain* f) -> wxWindow* { return f->m_TextURL; });
-    w->m_ChoiceYouTubeQuality->SetSelection(kYouTubeHD);
-    w->m_TextURL->ChangeValue(WatchUrl("avnohd7"));
+    const RunCase& c = GetParam();
+    frmMain* w = OpenWithKeyboardIn(c.control);
+    w->m_ChoiceYouTubeQuality->SetSelection(c.quality);
+    w->m_TextURL->ChangeValue(WatchUrl(c.id));
     runkit::Click(w->m_ButtonStart);
     ASSERT_TRUE(WaitForIdle(kWaitMs));
     ASSERT_EQ(w->m_StatusBar->GetStatusText(0), "Completed.");
-    EXPECT_TRUE(HasTheKeyboard(w->m_TextURL));
+    EXPECT_TRUE(HasTheKeyboard(c.control(w)));
 }
 
-// Rec Start itself, clicked: the run disables it.
-TEST_F(KeyboardComesBack, AfterARunStartedFromRecStart)
-{
-    if (!testsupport::OnOwnDisplay()) {
-        EXPECT_TRUE(testsupport::PassesOnOwnDisplay());
-        return;
-    }
-    // The search pages come from the fake site's search data host.
-    settings["HostYouTubeData"] = std::string(site->HostPort("data.yt.localhost").utf8_str());
-    frmMain* w = OpenWithKeyboardIn([](frmMain* f) -> wxWindow* { return f->m_ButtonStart; });
-    w->m_TextURL->ChangeValue(WatchUrl("avfocus1"));
-    runkit::Click(w->m_ButtonStart);
-    ASSERT_TRUE(WaitForIdle(kWaitMs));
-    ASSERT_EQ(w->m_StatusBar->GetStatusText(0), "Completed.");
-    EXPECT_TRUE(HasTheKeyboard(w->m_ButtonStart));
-}
+INSTANTIATE_TEST_SUITE_P(Runs, KeyboardComesBackAfterARun, ::testing::ValuesIn(kRuns),
+                         [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 // A keyword search disables the whole window but its progress box.
 TEST_F(KeyboardComesBack, AfterASearch)
@@ -95,10 +99,7 @@ TEST_F(KeyboardComesBack, AfterASearch)
     }
     // The search pages come from the fake site's search data host.
     settings["HostYouTubeData"] = std::string(site->HostPort("data.yt.localhost").utf8_str());
-    frmMain* w = OpenWithKeyboardIn([](frmMain* f) -> wxWindow* {
-        f->m_NoteMain->ChangeSelection(2);
-        return f->m_ComboboxSearchWords;
-    });
+    frmMain* w = OpenWithKeyboardIn([](frmMain* f) -> wxWindow* { return f->m_ComboboxSearchWords; }, 2);
     w->m_ComboboxSearchWords->SetValue("red");
     runkit::Click(w->m_ButtonSearchYouTube);
     ASSERT_GT(w->m_GridResult->GetNumberRows(), 0);
