@@ -230,7 +230,16 @@ wxString ReadableSettingsText(const wxString& text, size_t* unreadable)
         lines[0].erase(0, start == wxString::npos ? lines[0].length() : start);
         changed[0] = true;
     }
-    for (size_t i = 0; i < lines.size(); ++i) changed[i] = !sections.MakeReadable(lines[i], i) || changed[i];
+    for (size_t i = 0; i < lines.size(); ++i) {
+        // The reader's line ends at a NUL; written back, the NUL would cut
+        // the line short: what the reader never reads goes.
+        const size_t nul = lines[i].find(wxUniChar(0));
+        if (nul != wxString::npos) {
+            lines[i].erase(nul);
+            changed[i] = true;
+        }
+        changed[i] = !sections.MakeReadable(lines[i], i) || changed[i];
+    }
     for (size_t i : sections.Superseded()) {
         lines[i].insert(0, ';');
         changed[i] = true;

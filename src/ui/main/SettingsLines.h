@@ -23,7 +23,9 @@
 //  - a value that ends in a lone backslash: the backslash is dropped, as
 //    the reader drops it;
 //  - U+FEFF still at the start after the file's byte-order mark: dropped,
-//    since written back it would be read as a mark.
+//    since written back it would be read as a mark;
+//  - a NUL, where the reader's line ends: the rest of the line is dropped,
+//    since written back the NUL would cut the line short.
 // A comment keeps the line as it was, behind ";". unreadable counts every
 // line that was changed.
 wxString ReadableSettingsText(const wxString& text, size_t* unreadable);

@@ -37,8 +37,9 @@ const Case kCases[] = {
     {"a header without its bracket: its section", "[param\nA=1\n[param]\nA=2\n", ";[param\n;A=1\n[param]\nA=2\n",
      2},
     {"a line that is no entry", "[param]\nno equals\nA=1\n", "[param]\n;no equals\nA=1\n", 1},
-    {"a NUL ends a line for the reader", std::string("[a\0]\n[a]\n=\0x\n", 13),
-     std::string(";[a\0]\n[a]\n;=\0x\n", 15), 2},
+    // What the reader does not read goes: written back, a NUL would cut the
+    // line short.
+    {"a NUL ends a line for the reader", std::string("[a\0]\n[a]\n=\0x\nk=ab\0cd\n", 21), ";[a\n[a]\n;=\nk=ab\n", 3},
     // What the reader's unquoting warns of: a quote before the end of a
     // quoted value, a backslash at the end.
     {"a quoted value with text after it", "[param]\nDestFolder=\"/home/me/Videos\" b\nA=1\n",
