@@ -194,7 +194,8 @@ int main(int argc, char** argv)
         };
         bench::RunPairs("save at a search's end", rounds, a, b, &searchEnd, &closeBefore);
         // The close after a search's save finds nothing changed.
-        for (int round = 0; round < rounds; ++round) closeAfter.seconds.push_back(Time([&] { store.Save("niconico"); }));
+        for (int round = 0; round < rounds; ++round)
+            closeAfter.seconds.push_back(Time([&] { store.Save("niconico"); }));
     }
 
     std::printf("Search-result store, %d entries kept, %d loaded, %d rounds\n", entries, loaded, rounds);
@@ -216,7 +217,8 @@ int main(int argc, char** argv)
 
     bench::PrintPair("Save at a search's end (store, history, settings) vs the close's save of the store before",
                      "A search's end", searchEnd, "B close, before", closeBefore, 1.2);
-    std::printf("  A under %.1f s: %s\n", kGoalSearchEndSave, searchEnd.Median() < kGoalSearchEndSave ? "met" : "NOT met");
+    std::printf("  A under %.1f s: %s\n", kGoalSearchEndSave,
+                searchEnd.Median() < kGoalSearchEndSave ? "met" : "NOT met");
     bench::PrintSeries("the close after it (no change)", closeAfter);
 
     std::error_code error;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-
 #include "core/FileText.h"
 #include "core/Paths.h"
 #include "core/ReplaceFile.h"

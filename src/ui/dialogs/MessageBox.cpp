@@ -39,7 +39,8 @@ int ShowMessageBox(const wxString& message, const wxString& caption, long style,
 {
     if (Handler()) return Handler()(message, caption, style);
     // As wxMessageBox shows it, but known while it shows.
-    if (!(style & wxICON_NONE) && !(style & wxICON_MASK)) style |= (style & wxYES) ? wxICON_QUESTION : wxICON_INFORMATION;
+    if (!(style & wxICON_NONE) && !(style & wxICON_MASK))
+        style |= (style & wxYES) ? wxICON_QUESTION : wxICON_INFORMATION;
     wxMessageDialog dialog(parent, message, caption, style);
     OpenBoxes().push_back(&dialog);
     const int result = dialog.ShowModal();

@@ -46,7 +46,8 @@ bool Save(WriteFailure* failure)
     if (!Config) return true;
     wxLogNull quiet;
     if (Config->Flush()) return true;
-    if (auto* settings = dynamic_cast<SettingsFileConfig*>(Config); settings && failure) *failure = settings->LastFailure();
+    auto* settings = dynamic_cast<SettingsFileConfig*>(Config);
+    if (settings && failure) *failure = settings->LastFailure();
     return false;
 }
 

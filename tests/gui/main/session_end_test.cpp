@@ -297,9 +297,9 @@ TEST_F(SessionEnd, AHomeFolderFileThatCouldNotBeWrittenIsTold)
     OpenWindow();
     rmdir(side.c_str());
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_TRUE(boxes.shown[0].message.StartsWith(wxString::FromUTF8(HomeFile(".pellavo2")) + " could not be written ("))
-        << boxes.shown[0].message;
-    EXPECT_FALSE(boxes.shown[0].message.Contains("the old file is kept"));
+    const wxString told = boxes.shown[0].message;
+    EXPECT_TRUE(told.StartsWith(wxString::FromUTF8(HomeFile(".pellavo2")) + " could not be written (")) << told;
+    EXPECT_FALSE(told.Contains("the old file is kept"));
 }
 
 }  // namespace
