@@ -16,6 +16,7 @@
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
+#include <wx/eventfilter.h>
 #include <wx/generic/statbmpg.h>
 #include <wx/grid.h>
 #include <wx/log.h>
@@ -559,6 +560,35 @@ TEST_F(SearchPage, KeywordsAfterThe32ndAreDroppedWithAStatusLine)
     EXPECT_TRUE(window->m_StatusBar->GetStatusText(0).Contains("Only the first 32 keywords are searched"));
 }
 
+// Runs an action once, while the search of a keyword runs: when the engine
+// tells the progress box which page of it comes next. Every wait of the
+// search hands that message on, however busy the machine is (a timer may
+// come late there).
+class DuringSearchOf : public wxEventFilter {
+public:
+    DuringSearchOf(const wxString& keyword, std::function<void()> action)
+        : m_keyword(keyword), m_action(std::move(action))
+    {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~DuringSearchOf() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (m_done || event.GetEventType() != wxEVT_MENU || event.GetId() != ID_CURL_DOWNLOAD_MESSAGE)
+            return Event_Skip;
+        if (!static_cast<wxCommandEvent&>(event).GetString().Contains(" " + m_keyword + " ")) return Event_Skip;
+        m_done = true;
+        m_action();
+        return Event_Skip;
+    }
+
+private:
+    wxString m_keyword;
+    std::function<void()> m_action;
+    bool m_done = false;
+};
+
 // Clicks, a second search and a close while a search runs: nothing is
 // touched that the search is filling, and the close waits for it.
 TEST_F(SearchPage, ClicksAndCloseDuringASearch)
@@ -567,7 +597,7 @@ TEST_F(SearchPage, ClicksAndCloseDuringASearch)
     ASSERT_EQ(Rows(), 10);
     wxWeakRef<frmMain> alive(window);
     bool disabled = false, boxEnabled = false;
-    When(Asked("slow"), [&] {
+    DuringSearchOf during("slow", [&] {
         disabled = !window->IsEnabled();
         boxEnabled = window->m_SearchingDialog->IsEnabled();
         ClickCell(0, 0);
