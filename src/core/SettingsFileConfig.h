@@ -32,7 +32,6 @@ public:
     bool DeleteAll() override;
 
     const WriteFailure& LastFailure() const { return m_failure; }
-    const wxString& LocalPath() const { return m_path; }
 
 private:
     std::string Text();

@@ -142,8 +142,7 @@ public:
 
     // ---- Settings and shut-down (frmMain.cpp, frmMainSettings.cpp) ----
     void ReadSettings();
-    // Every key into Config, then the saved passwords into the keyring.
-    void WriteSettings();
+    // Every key into Config; the saved passwords into the keyring.
     void WriteSettingKeys();
     void SavePasswords();
     // Tells the user, once per process, that saved passwords are kept for

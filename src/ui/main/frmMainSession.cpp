@@ -77,18 +77,17 @@ void frmMain::InstallEndSignals()
 void frmMain::OnEndSignal()
 {
     m_endedBySignal = true;
-    // A search under way ends as its Cancel ends it; a download run as any
-    // close ends it. Then the close goes on as the close box's does, once
-    // the modal windows have given way.
-    if (m_SearchDownloader) m_SearchDownloader->Cancel();
-    EndModalWindows();
+    // A download run ends as any close ends it; the close goes on as the
+    // close box's does once a search and the modal windows have given way.
+    KeepEndingBySignal();
     Close(false);
 }
 
 void frmMain::KeepEndingBySignal()
 {
     if (!m_endedBySignal) return;
-    // Something may have shown a modal window or started a search since.
+    // A search under way ends as its Cancel ends it; a modal window as its
+    // close box ends it (also one shown since the signal came).
     if (m_SearchDownloader) m_SearchDownloader->Cancel();
     EndModalWindows();
 }

@@ -163,12 +163,6 @@ void frmMain::ReadSettings()
     SelectStoredOr(m_ChoiceYouTubeQuality, "param/YouTubeMP4", "1");
 }
 
-void frmMain::WriteSettings()
-{
-    WriteSettingKeys();
-    SavePasswords();
-}
-
 void frmMain::SavePasswords()
 {
     if (m_NicoLoginParam)
