@@ -12,7 +12,7 @@ set -euo pipefail
 # Building and running the application and its tools.
 APP_PACKAGES=(
   build-essential cmake pkg-config gettext
-  libwxgtk3.2-dev libgtk-3-dev libonig-dev libsecret-1-dev libssl-dev
+  libwxgtk3.2-dev libgtk-3-dev libx11-dev libonig-dev libsecret-1-dev libssl-dev
   curl libc-bin ffmpeg procps groff xdg-utils gnome-keyring
   fonts-dejavu-core fonts-vlgothic
 )

@@ -41,6 +41,7 @@
 #include "engine/UpdateFetch.h"
 #include "engine/VideoDB.h"
 #include "ui/dialogs/MessageBox.h"
+#include "ui/dialogs/ModalWindows.h"
 #include "ui/dialogs/dlgKeywordSearching.h"
 #include "ui/main/AppUrls.h"
 #include "ui/main/BrowserIntegration.h"
@@ -154,8 +155,10 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     InitMembers();
     PROXY.clear();
     m_Settings.Open();
-    // From here on a signal that ends the session closes the window.
+    // From here on a signal that ends the session closes the window, and
+    // every modal window is known while it shows.
     InstallEndSignals();
+    ModalWindows::Install();
     SiteHosts::Load();
     LoadAppUrls();
     ReadCurlTimeouts();
@@ -420,6 +423,8 @@ frmMain::NestedLoopGuard::~NestedLoopGuard() { --m_window->m_nestedLoops; }
 bool frmMain::IsInNestedLoop() const
 {
     if (m_nestedLoops > 0 || ProcLauncherBase::IsSyncExecuteWXRunning()) return true;
+    // A message box runs the toolkit's own loop, not one of wx's.
+    if (ModalWindows::AnyShowing()) return true;
     wxEventLoopBase* active = wxEventLoopBase::GetActive();
     if (!active) return false;
     if (active->IsYielding()) return true;
@@ -431,24 +436,27 @@ void frmMain::OnCloseWindow(wxCloseEvent& event)
 {
     if (IsInNestedLoop() && event.CanVeto()) {
         // Destroying the window now would pull it from under the handler
-        // that runs the nested loop; close once that has returned. A download
-        // run waiting in there ends as Stop ends it, so it returns without a
+        // that runs the nested loop or shows a modal window; close once that
+        // has returned. A download run waiting in there ends as Stop ends
+        // it, and a search as its Cancel ends it, so they return without a
         // next step; the controls stay as they are until the window goes.
         event.Veto();
         CancelDownloadRun();
+        if (m_SearchDownloader) m_SearchDownloader->Cancel();
         m_closePending = true;
         if (!m_closeRetry.IsRunning()) m_closeRetry.Start(kCloseRetryMs);
         return;
     }
+    if (m_Settings.IsOwner() && !m_sessionSaved) EndSession();
+    // A close asked for while EndSession told its failures is this one.
     m_closePending = false;
     m_closeRetry.Stop();
-    if (m_Settings.IsOwner() && !m_sessionSaved) EndSession();
     event.Skip();
 }
 
 void frmMain::RetryPendingClose(wxTimerEvent&)
 {
-    if (!m_closePending) {
+    if (!m_closePending || IsBeingDeleted()) {
         m_closeRetry.Stop();
         return;
     }
@@ -458,4 +466,6 @@ void frmMain::RetryPendingClose(wxTimerEvent&)
     }
     m_closeRetry.Stop();
     Close(false);
+    // As after a signal: the window goes at the next idle step.
+    wxWakeUpIdle();
 }

@@ -151,8 +151,9 @@ public:
 
     // Keeps the window from being destroyed while a nested event loop (a
     // search, a wait) runs inside one of its handlers: a close asked for
-    // meanwhile cancels a download run (as Stop does) and is carried out
-    // once the last guard has ended.
+    // meanwhile cancels a download run (as Stop does) and a search (as its
+    // Cancel does) and is carried out once the last guard has ended. A
+    // modal window or a message box that shows holds the close up alike.
     class NestedLoopGuard {
     public:
         explicit NestedLoopGuard(frmMain* window);
@@ -185,7 +186,8 @@ public:
     // ends, the session's files are written and their failures told.
     void EndSession();
     // SIGTERM, SIGHUP and SIGINT close the window as its close box does: a
-    // search under way is cancelled and modal windows end first.
+    // search under way is cancelled, modal windows end first (the native
+    // ones and message boxes included) and no box shows from then on.
     void InstallEndSignals();
     void OnEndSignal();
     // While a close asked for by a signal waits for a nested loop: modal

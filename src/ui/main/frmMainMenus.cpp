@@ -214,7 +214,10 @@ void frmMain::OnMenuitemProxyClick(wxCommandEvent&)
     // password, and ProxyValue never passes one on.
     form->ShowModal();
 
-    network.ProxyAddr = form->m_TextProxyAddress->GetValue();
+    // A form ended by the end of the session ends whatever its check said:
+    // an address the check refuses is not taken, the old one stays.
+    const wxString address = form->m_TextProxyAddress->GetValue();
+    if (!dlgProxy::HasUserInfo(address)) network.ProxyAddr = address;
     network.ProxyPort = form->m_TextProxyPort->GetValue();
     network.UseProxy = TakeFlag(form->m_CheckboxProxy);
     network.UseYouTubeHDCheck = TakeFlag(form->m_CheckboxYouTubeHDCheck);

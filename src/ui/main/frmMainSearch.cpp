@@ -24,6 +24,7 @@
 #include "engine/WatchUrl.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/dlgKeywordSearching.h"
+#include "ui/main/CloseBoxWhileDisabled.h"
 #include "ui/main/KeyboardFocus.h"
 #include "ui/main/KeywordHistoryBox.h"
 #include "ui/main/SearchResults.h"
@@ -156,13 +157,16 @@ void frmMain::OnButtonStartSearchClick(wxCommandEvent& event)
     focus.Remember();
     {
         SearchRunning running;
-        // Closing the window waits for the search; every other window is
-        // disabled, so only the progress box and its Cancel take input.
+        // Closing the window cancels the search and waits for it; every
+        // other window is disabled, so only the progress box and its Cancel
+        // take input.
         NestedLoopGuard guard(this);
         m_SearchingDialog->m_StaticMessage->SetLabelText(wxString());
         m_SearchingDialog->Show();
         {
             wxWindowDisabler disabler(m_SearchingDialog.get());
+            // The close box still ends the search and then the program.
+            CloseBoxWhileDisabled closeBox(this);
             DownloadSearchedItems(m_SearchDownloader.get(), static_cast<CurlParam::VideoSiteType>(m_SearchSite),
                                   &keywords);
         }

@@ -4,30 +4,16 @@
 // desktop session or the terminal closes the window as its close box does.
 #include <cstdio>
 
-#include <wx/dialog.h>
+#include <wx/app.h>
 #include <wx/intl.h>
 
 #include "core/EndSignals.h"
 #include "engine/CurlDownloader.h"
 #include "engine/KeywordDB.h"
 #include "ui/dialogs/MessageBox.h"
+#include "ui/dialogs/ModalWindows.h"
 #include "ui/main/SettingsFile.h"
 #include "ui/main/frmMain.h"
-
-namespace {
-
-// Every modal window of the program ends as its close box would end it:
-// no one is there to answer it, and the close waits for it.
-void EndModalWindows()
-{
-    for (wxWindow* window : wxTopLevelWindows) {
-        auto* dialog = wxDynamicCast(window, wxDialog);
-        if (dialog && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
-    }
-    CloseMessageBoxes();
-}
-
-}  // namespace
 
 std::vector<WriteFailure> frmMain::SaveSessionFiles(bool passwords)
 {
@@ -65,8 +51,11 @@ void frmMain::EndSession()
 {
     // Children end before the files are written, so none writes again.
     CancelRunningWork();
-    TellUnwrittenFiles(SaveSessionFiles(true));
+    const std::vector<WriteFailure> failures = SaveSessionFiles(true);
+    // Once per close: a close asked for while the failures are told (a
+    // signal, say) finds them written.
     m_sessionSaved = true;
+    TellUnwrittenFiles(failures);
 }
 
 void frmMain::InstallEndSignals()
@@ -77,17 +66,21 @@ void frmMain::InstallEndSignals()
 void frmMain::OnEndSignal()
 {
     m_endedBySignal = true;
+    if (IsBeingDeleted()) return;
     // A download run ends as any close ends it; the close goes on as the
     // close box's does once a search and the modal windows have given way.
     KeepEndingBySignal();
     Close(false);
+    // The window goes at the toolkit's next idle step, which an idle window
+    // would reach only at its next event (the browser-sync tick).
+    wxWakeUpIdle();
 }
 
 void frmMain::KeepEndingBySignal()
 {
     if (!m_endedBySignal) return;
     // A search under way ends as its Cancel ends it; a modal window as its
-    // close box ends it (also one shown since the signal came).
+    // close box ends it, and none shows from now on.
     if (m_SearchDownloader) m_SearchDownloader->Cancel();
-    EndModalWindows();
+    ModalWindows::EndAll();
 }

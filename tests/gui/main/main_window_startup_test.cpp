@@ -11,6 +11,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -748,6 +751,31 @@ TEST_P(RealProgramEndSignal, ClosesItAsTheCloseBoxDoes)
     EXPECT_EQ(settings.Read("param/SourceURL", wxString()), wxString::FromUTF8(url));
     EXPECT_TRUE(testsupport::FileExists("data/search-utf8.csv"));
     EXPECT_FALSE(testsupport::FileExists("temp/left-over.txt"));
+}
+
+// How long an idle window takes to end after a signal, as a figure: it
+// goes at the toolkit's next idle step, not at its next event (the
+// browser-sync tick, 4 s apart). A figure, not a verdict: the machine's load
+// decides the rest.
+TEST_F(RealProgram, TellsHowSoonAnIdleWindowEndsAfterASignal)
+{
+    Start();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(ShowsItsMainWindow()) << "the main window did not show";
+    // Past the start-up and the first browser-sync tick: idle.
+    testsupport::RunLoopFor(1500);
+    const auto signalled = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled).count();
+    OrphanReaper::Release(pid);
+    pid = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::printf("an idle window ended %lld ms after SIGTERM\n", static_cast<long long>(ms));
+    RecordProperty("SignalToEndMs", static_cast<int>(ms));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, RealProgramEndSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),

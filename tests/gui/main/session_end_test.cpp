@@ -9,13 +9,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <gtk/gtk.h>
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/notebook.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -26,7 +32,10 @@
 #include "engine/DataEntry.h"
 #include "engine/KeywordDB.h"
 #include "engine/VideoDB.h"
+#include "ui/dialogs/ModalWindows.h"
 #include "ui/dialogs/dlgDigestPhotoSetting.h"
+#include "ui/dialogs/dlgProxy.h"
+#include "ui/dialogs/dlgVistaSetting.h"
 #include "ui/dialogs/dlgYoutubeSetting.h"
 
 namespace {
@@ -74,6 +83,48 @@ Dialog* ShowingModal()
         if (auto* dialog = dynamic_cast<Dialog*>(window); dialog && dialog->IsModal()) return dialog;
     return nullptr;
 }
+
+// The toolkit's own box or chooser that shows now (no wx top-level window;
+// a box runs its own loop), or null.
+GtkDialog* ShowingNativeDialog()
+{
+    GtkDialog* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* it = windows; it; it = it->next)
+        if (GTK_IS_DIALOG(it->data) && gtk_widget_get_visible(GTK_WIDGET(it->data))) found = GTK_DIALOG(it->data);
+    g_list_free(windows);
+    return found;
+}
+
+// Real message boxes in place of the tests' answers. A box or a chooser
+// that has shown for `patienceMs` is counted and answered as its close box
+// would answer it: one that shows at the end of a session waits for a
+// click that never comes.
+class RealBoxes {
+public:
+    explicit RealBoxes(int patienceMs = 0)
+    {
+        SetMessageBoxHandler(nullptr);
+        m_timer.Bind(wxEVT_TIMER, [this, patienceMs](wxTimerEvent&) {
+            GtkDialog* box = ShowingNativeDialog();
+            if (!box) {
+                m_seen.reset();
+                return;
+            }
+            if (!m_seen) m_seen = std::chrono::steady_clock::now();
+            if (std::chrono::steady_clock::now() - *m_seen < std::chrono::milliseconds(patienceMs)) return;
+            ++shown;
+            m_seen.reset();
+            gtk_dialog_response(box, GTK_RESPONSE_DELETE_EVENT);
+        });
+        m_timer.Start(50);
+    }
+    int shown = 0;
+
+private:
+    wxTimer m_timer;
+    std::optional<std::chrono::steady_clock::time_point> m_seen;
+};
 
 class SessionEnd : public mainkit::MainWindowTest {
 protected:
@@ -151,6 +202,108 @@ TEST_F(SessionEnd, ASignalEndsASettingFormAndKeepsWhatItHolds)
     menukit::SendMenu(w, frmMain::ID_MENUITEM_DIGEST_PHOTO);
     ASSERT_TRUE(WaitUntilWindowGone(kWaitMs));
     EXPECT_EQ(mainkit::StoredSettings().Get("DigestThumbWidth"), "321");
+    ExpectTheSessionKept();
+}
+
+// The folder chooser is the toolkit's own window, in no list of wx's: it
+// ends as its Cancel ends it, and the session ends as after any signal.
+TEST_F(SessionEnd, ASignalEndsTheFolderChooser)
+{
+    frmMain* w = OpenAndUse();
+    RealBoxes stillShowing(10000);
+    const wxString folder = w->m_TextOutputFolder->GetValue();
+    When chooserShows([] { return ModalWindows::AnyShowing(); }, [] { kill(getpid(), SIGTERM); });
+    dialogtest::Click(w->m_ButtonFolderSelect);
+    ASSERT_TRUE(WaitUntilWindowGone(kWaitMs));
+    EXPECT_EQ(stillShowing.shown, 0) << "the signal did not end the chooser";
+    EXPECT_EQ(mainkit::StoredSettings().Get("DestFolder"), folder);
+    ExpectTheSessionKept();
+}
+
+// A NicoNico-Douga search without a login opens the login form; a signal
+// ends the form, and the box the search would show next ("Please Input
+// ...") is not shown: the window would go from under it.
+TEST_F(SessionEnd, ASignalAtASearchsLoginFormShowsNoFurtherBox)
+{
+    frmMain* w = OpenAndUse();
+    RealBoxes realBoxes;
+    When formShows([] { return ShowingModal<dlgVistaSetting>() != nullptr; }, [] { kill(getpid(), SIGTERM); });
+    w->m_NoteMain->ChangeSelection(2);
+    w->m_ComboboxSearchWords->SetValue("red");
+    dialogtest::Click(w->m_ButtonSearchNico);
+    ASSERT_TRUE(WaitUntilWindowGone(kWaitMs));
+    EXPECT_EQ(realBoxes.shown, 0);
+    ExpectTheSessionKept();
+}
+
+// While a real box shows, a close waits for it: the window is not deleted
+// under the box, and goes once it is answered.
+TEST_F(SessionEnd, TheWindowStaysWhileABoxShows)
+{
+    frmMain* w = OpenAndUse();
+    SetMessageBoxHandler(nullptr);
+    wxWeakRef<frmMain> alive(w);
+    bool wholeUnderTheBox = false;
+    When boxShows([] { return ShowingNativeDialog() != nullptr; },
+                  [w, &alive, &wholeUnderTheBox] {
+                      w->Close(false);
+                      // A deferred close comes back every quarter second.
+                      testsupport::RunLoopFor(1000);
+                      wholeUnderTheBox = alive && !alive->IsBeingDeleted();
+                      gtk_dialog_response(ShowingNativeDialog(), GTK_RESPONSE_DELETE_EVENT);
+                  });
+    int answer = 0;
+    w->CallAfter([w, &answer] { answer = ShowMessageBox("Overwrite?", "Strimora", wxYES_NO, w); });
+    ASSERT_TRUE(WaitUntilWindowGone(kWaitMs));
+    EXPECT_TRUE(wholeUnderTheBox);
+    EXPECT_EQ(answer, wxCANCEL);
+    ExpectTheSessionKept();
+}
+
+// File, Quit tells a file it could not write in a box; a signal while the
+// box shows ends it, and the close does not write (nor tell) the files a
+// second time.
+TEST_F(SessionEnd, ASignalDuringTheCloseWritesTheFilesOnce)
+{
+    frmMain* w = OpenAndUse();
+    RealBoxes realBoxes(3000);
+    const std::string side = SettingsFilePath() + ".new";
+    ASSERT_EQ(mkdir(side.c_str(), 0700), 0);
+    When boxShows([] { return ShowingNativeDialog() != nullptr; }, [] { kill(getpid(), SIGTERM); });
+    testing::internal::CaptureStderr();
+    menukit::SendMenu(w, frmMain::ID_MENUITEM_QUIT);
+    const bool gone = WaitUntilWindowGone(kWaitMs);
+    const std::string told = testing::internal::GetCapturedStderr();
+    rmdir(side.c_str());
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(realBoxes.shown, 0) << "the signal did not end the box";
+    EXPECT_EQ(told.find("could not be written"), std::string::npos) << told;
+    EXPECT_EQ(ReadFile("data/keyword-utf8.txt"), "cats\n");
+}
+
+// A form ended by a signal keeps what its own close keeps: the proxy form's
+// close refuses an address with a password, so that address is not saved
+// (the old one stays), and no warning shows at the end of the session.
+TEST_F(SessionEnd, ASignalKeepsOnlyWhatTheProxyFormsCloseKeeps)
+{
+    mainkit::WriteSettingsFile({{"Version", "1_3_3"}, {"ProxyAddr", "old.example"}, {"ProxyPort", "3128"}});
+    frmMain* w = OpenAndUse();
+    When formShows([] { return ShowingModal<dlgProxy>() != nullptr; },
+                   [] {
+                       dlgProxy* form = ShowingModal<dlgProxy>();
+                       form->m_CheckboxProxy->SetValue(true);
+                       form->m_TextProxyAddress->ChangeValue("http://user:secret@proxy.example");
+                       form->m_TextProxyPort->ChangeValue("8080");
+                       kill(getpid(), SIGTERM);
+                   });
+    menukit::SendMenu(w, frmMain::ID_MENUITEM_PROXY);
+    ASSERT_TRUE(WaitUntilWindowGone(kWaitMs));
+    EXPECT_EQ(ReadFile(SettingsFilePath()).find("secret"), std::string::npos);
+    mainkit::StoredSettings stored;
+    EXPECT_EQ(stored.Get("ProxyAddr"), "old.example");
+    EXPECT_EQ(stored.Get("ProxyPort"), "8080");
+    EXPECT_EQ(stored.Get("UseProxy"), "1");
+    EXPECT_TRUE(boxes.shown.empty());
     ExpectTheSessionKept();
 }
 

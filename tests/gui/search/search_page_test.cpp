@@ -32,6 +32,7 @@
 #include "../main/BrowserKit.h"
 #include "../main/MainWindowKit.h"
 #include "ValgrindRerun.h"
+#include "WindowManager.h"
 #include "core/CredentialStore.h"
 #include "engine/ServerDefinedParam.h"
 #include "engine/SiteHosts.h"
@@ -590,7 +591,8 @@ private:
 };
 
 // Clicks, a second search and a close while a search runs: nothing is
-// touched that the search is filling, and the close waits for it.
+// touched that the search is filling; the close cancels the search as its
+// Cancel does, waits for it, and then closes the window.
 TEST_F(SearchPage, ClicksAndCloseDuringASearch)
 {
     SearchYouTube("red");
@@ -613,11 +615,26 @@ TEST_F(SearchPage, ClicksAndCloseDuringASearch)
     EXPECT_TRUE(disabled);
     EXPECT_TRUE(boxEnabled);
     EXPECT_EQ(Feeds("blue"), 0u);
-    // The close waited for the search: the window is still whole.
+    // The close waited for the search: the window is still whole, and the
+    // cancelled search left nothing.
     EXPECT_TRUE(alive);
     EXPECT_FALSE(window->IsBeingDeleted());
     EXPECT_TRUE(window->IsEnabled());
-    EXPECT_EQ(Rows(), 10);  // "slow" found the same ten as "red"
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_TRUE(WaitUntilWindowGone(kWaitMs));
+}
+
+// The close box as a window manager sends it (WM_DELETE_WINDOW) while a
+// search disables the window: the toolkit would drop it; it ends the search
+// as its Cancel does and closes the program.
+TEST_F(SearchPage, TheCloseBoxDuringASearchEndsItAndTheProgram)
+{
+    wxWeakRef<frmMain> alive(window);
+    DuringSearchOf during("slow", [&] { testsupport::SendCloseBox(window); });
+    SearchYouTube("slow");
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(Rows(), 0) << "the search ran to its end";
+    EXPECT_TRUE(WaitUntilWindowGone(kWaitMs));
 }
 
 TEST_F(SearchPage, RecStartDownloadsTheMarkedResults)
