@@ -274,6 +274,27 @@ TEST_F(ConverterTest, AWriteErrorReadForTheProgressStillCounts)
     EXPECT_FALSE(FileExists(output));
 }
 
+// A tick may come before the relay has started the error file afresh: what
+// an earlier step left there is no line of this one.
+TEST_F(ConverterTest, AnEarlierStepsWriteErrorIsNotThisStepsOne)
+{
+    const std::string input = Copy("in.mp4");
+    const std::string output = m_run.File("after a full disk.mp3");
+    testsupport::WriteFile(m_run.File("temp/_stderr.txt"),
+                           "Error writing trailer of /elsewhere/x.mp3: No space left on device\n");
+    FFmpegConverter converter(&m_events);
+    ConvertParam param{"./cores_macosx/ffmpeg -nostdin -y -i \"" + wxString(input) + "\" -vn -c:a libmp3lame \"" +
+                           wxString(output) + "\"",
+                       output, input, 0};
+    converter.Execute(&param);
+    double percent;
+    int seconds;
+    converter.GetConvertProgress(&percent, &seconds);
+    ASSERT_TRUE(RunLoopUntil([&] { return m_events.Has(ID_FFMPEG_CONVERT_EXIT); }, kStepTimeoutMs));
+    EXPECT_TRUE(converter.LastStepSucceeded()) << converter.GetLastStepError();
+    EXPECT_TRUE(FileExists(output));
+}
+
 // ffmpeg repeats titles and file names in its error output: the words of a
 // write error there are no write error.
 TEST_F(ConverterTest, ARealStepSucceedsWhateverItsTitleSays)
