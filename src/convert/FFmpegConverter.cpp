@@ -8,13 +8,14 @@
 #include <vector>
 
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/regex.h>
 
 #include "convert/FFmpegProcess.h"
+#include "convert/FFmpegWriteError.h"
 #include "core/Events.h"
 #include "core/FileIdentity.h"
-#include "core/FileText.h"
 #include "core/OnigRegex.h"
 #include "core/Paths.h"
 #include "core/RelayScript.h"
@@ -63,14 +64,20 @@ long ElapsedSeconds(const wxString& text)
     return ToLong(re.GetMatch(text, 1));
 }
 
+// What a finished step left at its output path.
+enum class OutputState { Fine, Missing, Empty };
+
 // Why a finished step is not a success, or "" when it is one.
-wxString DescribeFailure(int waitStatus, bool outputMissing)
+wxString DescribeFailure(int waitStatus, bool writeError, OutputState output)
 {
     if (waitStatus == -1) return _("could not be started");
     if (WIFSIGNALED(waitStatus)) return wxString::Format(_("ended by signal %d"), WTERMSIG(waitStatus));
     if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) != 0)
         return wxString::Format(_("exited with status %d"), WEXITSTATUS(waitStatus));
-    if (outputMissing) return _("wrote no output file");
+    // ffmpeg may exit with 0 after a write failed (a full disk).
+    if (writeError) return _("could not write its output whole");
+    if (output == OutputState::Missing) return _("wrote no output file");
+    if (output == OutputState::Empty) return _("wrote an empty output file");
     return wxString();
 }
 
@@ -113,6 +120,9 @@ void FFmpegConverter::Execute(ConvertParam* param)
 
     wxString toStart = command;
     if (m_toolName == "ffmpeg") {
+        // The last step's lines are no lines of this one, even before the
+        // relay starts the file afresh.
+        wxRemoveFile(StderrPath());
         if (!WriteRelayScript(RelayForm::Conversion, command)) {
             // Nothing can run; the chain still hears the end of the step.
             m_lastError = wxString::Format(_("%s: the relay script cannot be written."), m_outputFile);
@@ -129,12 +139,34 @@ void FFmpegConverter::OnCommandTerminate()
 {
     m_running = false;
     m_lastWaitStatus = m_process ? m_process->GetWaitStatus() : -1;
-    // A chain step names its real output; the digest photo's is only a stem.
-    bool outputMissing = m_step >= 0 && (!wxFileExists(m_outputFile) || !WroteOutput());
-    wxString reason = DescribeFailure(m_lastWaitStatus, outputMissing);
+    if (m_toolName == "ffmpeg") {
+        // What the tool wrote since the last tick; it has ended, so its
+        // unfinished last line is its last word.
+        ReadNewProgress();
+        NoteErrorLine(DecodeUtf8Lossy(m_progressFile.Pending()));
+    }
+    const wxString reason = StepFailure();
     m_lastSucceeded = reason.empty();
-    if (!m_lastSucceeded) m_lastError = StepErrorText(reason);
+    if (!m_lastSucceeded) {
+        m_lastError = StepErrorText(reason);
+        RemoveWrittenOutput();
+    }
     PostStepEnd();
+}
+
+wxString FFmpegConverter::StepFailure() const
+{
+    OutputState output = OutputState::Fine;
+    // A chain step names its real output; the digest photo's is only a stem.
+    if (m_step >= 0) {
+        if (!wxFileExists(m_outputFile) || !WroteOutput())
+            output = OutputState::Missing;
+        else if (wxFileName::GetSize(m_outputFile) == 0)
+            output = OutputState::Empty;
+    }
+    // The error file is the relay's, which only ffmpeg runs through.
+    const bool writeError = m_toolName == "ffmpeg" && !m_writeErrorLine.empty();
+    return DescribeFailure(m_lastWaitStatus, writeError, output);
 }
 
 void FFmpegConverter::PostStepEnd()
@@ -147,16 +179,10 @@ wxString FFmpegConverter::StepErrorText(const wxString& reason) const
 {
     wxString text = wxString::Format(_("%s %s: %s"), m_toolName, reason, m_outputFile);
     if (m_toolName != "ffmpeg") return text;
-    // The tool's own last words say why (an unknown encoder, a bad file, ...).
-    wxString stderrText;
-    ReadFileText(StderrPath(), &stderrText);
-    const wxArrayString lines = SplitLines(stderrText);
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-        wxString line = wxString(*it).Trim(true).Trim(false);
-        if (line.empty()) continue;
-        text += " (" + line + ")";
-        break;
-    }
+    // The tool's own words say why: the write that failed, else its last
+    // line (an unknown encoder, a bad file, ...).
+    const wxString why = m_writeErrorLine.empty() ? m_lastWords : m_writeErrorLine;
+    if (!why.empty()) text += " (" + why + ")";
     return text;
 }
 
@@ -171,6 +197,11 @@ void FFmpegConverter::Cancel()
     }
     m_lastSucceeded = false;
     m_lastError = wxString::Format(_("%s canceled: %s"), m_toolName, m_outputFile);
+    RemoveWrittenOutput();
+}
+
+void FFmpegConverter::RemoveWrittenOutput()
+{
     // The digest photo's output field is only a stem, not a file of its own.
     // An earlier file the tool never wrote to is not the step's output.
     if (m_step >= 0 && !m_outputFile.empty() && wxFileExists(m_outputFile) && WroteOutput())
@@ -185,9 +216,25 @@ bool FFmpegConverter::WroteOutput() const
 void FFmpegConverter::ForgetProgress()
 {
     m_progressFile.Reset();
+    ForgetLines();
+}
+
+void FFmpegConverter::ForgetLines()
+{
     m_lastLine.clear();
     m_previousLine.clear();
     m_durationRead = false;
+    m_writeErrorLine.clear();
+    m_lastWords.clear();
+}
+
+bool FFmpegConverter::ReadNewProgress()
+{
+    std::vector<std::string> lines;
+    if (!m_progressFile.ReadNew(&lines)) return false;
+    if (m_progressFile.Restarted()) ForgetLines();
+    for (const std::string& line : lines) TakeProgressLine(DecodeUtf8Lossy(line));
+    return true;
 }
 
 void FFmpegConverter::TakeProgressLine(const wxString& line)
@@ -202,20 +249,22 @@ void FFmpegConverter::TakeProgressLine(const wxString& line)
     }
     m_previousLine = m_lastLine;
     m_lastLine = line;
+    NoteErrorLine(line);
+}
+
+void FFmpegConverter::NoteErrorLine(const wxString& line)
+{
+    const wxString words = wxString(line).Trim(true).Trim(false);
+    if (words.empty()) return;
+    m_lastWords = words;
+    if (m_writeErrorLine.empty() && IsFFmpegWriteError(line)) m_writeErrorLine = words;
 }
 
 wxString FFmpegConverter::GetConvertProgress(double* percent, int* seconds)
 {
     *seconds = -1;
     *percent = -1.0;
-    std::vector<std::string> lines;
-    if (!m_progressFile.ReadNew(&lines)) return wxString();
-    if (m_progressFile.Restarted()) {
-        m_lastLine.clear();
-        m_previousLine.clear();
-        m_durationRead = false;
-    }
-    for (const std::string& line : lines) TakeProgressLine(DecodeUtf8Lossy(line));
+    if (!ReadNewProgress()) return wxString();
 
     // The file's last line (an unfinished one counts) and the one before it.
     const wxString pending = DecodeUtf8Lossy(m_progressFile.Pending());

@@ -44,8 +44,10 @@ public:
     // True while a step runs (from Execute until its end or Cancel).
     bool IsRunning() const { return m_running; }
     // The result of the last finished step: true only when its tool exited
-    // with 0 and, for a chain step (step >= 0), its output file exists.
-    // The orchestration asks it on ID_FFMPEG_CONVERT_COMPLETE before going on.
+    // with 0, ffmpeg told of no failed write and, for a chain step
+    // (step >= 0), its output file exists and is not empty. A failed step's
+    // output goes. The orchestration asks it on ID_FFMPEG_CONVERT_COMPLETE
+    // before going on.
     bool LastStepSucceeded() const { return m_lastSucceeded; }
     // Raw wait status of the last finished step's tool (-1: never started).
     int GetLastWaitStatus() const { return m_lastWaitStatus; }
@@ -55,13 +57,25 @@ public:
 private:
     // Queues ID_FFMPEG_CONVERT_COMPLETE (output, step) and ID_FFMPEG_CONVERT_EXIT.
     void PostStepEnd();
+    // Why the finished step failed, or "" when it succeeded.
+    wxString StepFailure() const;
     wxString StepErrorText(const wxString& reason) const;
     // False while the output is still the earlier file the step found there.
     bool WroteOutput() const;
+    // Removes the output the step wrote (never an earlier file it left alone).
+    void RemoveWrittenOutput();
     // A new step reads the error file from its beginning.
     void ForgetProgress();
+    // Forgets what was kept of the lines read.
+    void ForgetLines();
+    // Reads what the tool added to the error file since the last read; false
+    // when there is no file.
+    bool ReadNewProgress();
     // One finished line of the error file.
     void TakeProgressLine(const wxString& line);
+    // Keeps what the error list needs of a line: the first write error and
+    // the last words.
+    void NoteErrorLine(const wxString& line);
 
     wxString m_outputFile;
     // The identity of a file that stood at the output path before the step
@@ -77,6 +91,10 @@ private:
     wxString m_lastLine;
     wxString m_previousLine;
     bool m_durationRead = false;
+    // From the same lines: the first that tells of a failed write, and the
+    // last one that is not blank (trimmed).
+    wxString m_writeErrorLine;
+    wxString m_lastWords;
 
     std::unique_ptr<FFmpegProcess> m_process;
     bool m_running = false;

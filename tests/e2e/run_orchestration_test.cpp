@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 
 #include "../gui/dialogs/DialogTestKit.h"
+#include "../unit/convert/ConvertTestKit.h"
 #include "RunKit.h"
 #include "convert/FFmpegConverter.h"
 #include "core/SyncExecute.h"
@@ -108,6 +109,7 @@ struct Variant {
     bool completes = true;               // "Completed." ends the run
     const char* finalStatus = nullptr;   // the status line at the end, when it matters
     const char* digestWidth = nullptr;   // in place of the stored thumbnail width
+    bool diskFull = false;               // ffmpeg finds the disk full (a fake one, exit 0)
 };
 
 std::ostream& operator<<(std::ostream& out, const Variant& v) { return out << v.name; }
@@ -149,6 +151,10 @@ const Variant kVariants[] = {
      {"Clip_avd2.mp3"}, {"Clip_avd2.jpg", "Clip_avd2.tmp.mp4"}, {"Snap", "Clip_avd2.jpg"}, true, nullptr, "0"},
     {"UnquotedPlaceholderIsRefused", 0, {"avq1"}, runkit::kUnquoted, false, false, wxOK, {}, Variant::kNoStop,
      {"Clip_avq1.tmp.mp4"}, {"Clip_avq1.mp3"}, {"Command0", "<%InputFile%>"}},
+    {"OutputNotWrittenWholeIsListed", 0, {"avw1"}, runkit::kMp3, false, false, wxOK, {}, Variant::kNoStop,
+     {"Clip_avw1.tmp.mp4"}, {"Clip_avw1.mp3"},
+     {"ffmpeg could not write its output whole: ", "Clip_avw1.mp3 (Error writing trailer of ", "No space left on device)"},
+     true, nullptr, nullptr, true},
 };
 
 class RunVariants : public RunTest, public ::testing::WithParamInterface<Variant> {};
@@ -166,6 +172,9 @@ TEST_P(RunVariants, LeavesWhatItShould)
     w->m_CheckDigestPhoto->SetValue(v.digest);
     if (v.digestWidth) w->m_DigestParam->ThumbWidth = v.digestWidth;
     w->m_CheckSaveFLV->SetValue(v.saveFlv || v.format == runkit::kNone);
+    if (v.diskFull) {
+        ASSERT_TRUE(convtest::WriteFakeFfmpeg(runDir.File("cores_macosx/ffmpeg"), convtest::DiskFullFfmpegBody()));
+    }
 
     Click(w->m_ButtonStart);
     if (v.stop == Variant::kStopInTransfer) {

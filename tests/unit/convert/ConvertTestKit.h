@@ -3,6 +3,7 @@
 // media made by ffmpeg, and the chain's way of turning a table command
 // into a step.
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -98,6 +99,32 @@ inline ConvertParam StepFromTable(const wxString& tableCommand, const wxString& 
     param.inputFile = input;
     param.step = step;
     return param;
+}
+
+// A stand-in for ffmpeg, for what the real one cannot be made to do on
+// demand: the body runs under /bin/sh with $out set to the last argument
+// (the output file, as in every command of our table). A link at path (into
+// the build) is replaced, never written through.
+inline bool WriteFakeFfmpeg(const std::string& path, const std::string& body)
+{
+    unlink(path.c_str());
+    testsupport::WriteFile(path, "#!/bin/sh\nfor out; do :; done\n" + body + "\n");
+    return chmod(path.c_str(), 0755) == 0;
+}
+
+// What Debian's ffmpeg does when the disk fills up while it writes the
+// trailer: part of the output stays, its progress line is cut by the write
+// error, the close fails too, and it still exits with 0.
+inline std::string DiskFullFfmpegBody()
+{
+    return R"(printf 'part' > "$out"
+printf "Output #0, mp3, to '%s':\n" "$out" >&2
+printf 'size=       0kB time=00:00:00.00 bitrate=N/A speed=   0x    \r' >&2
+printf 'Error writing trailer of %s: No space left on device\n' "$out" >&2
+printf 'size=       9kB time=00:00:02.03 bitrate=  35.8kbits/s speed= 200x    \n' >&2
+printf 'video:0kB audio:9kB global headers:0kB muxing overhead: 3.75%%\n' >&2
+printf 'Error closing file %s: No space left on device\n' "$out" >&2
+exit 0)";
 }
 
 // Live processes whose command line holds the marker (zombies have none).

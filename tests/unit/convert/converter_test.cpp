@@ -177,6 +177,147 @@ TEST_F(ConverterTest, ExitStatusOfTheToolIsKept)
     EXPECT_TRUE(converter.GetLastStepError().Contains("No such file")) << converter.GetLastStepError();
 }
 
+// A fake ffmpeg in the run folder's "fake" folder: the converter goes
+// through the relay for it as for the real one.
+ConvertParam FakeFfmpegStep(const std::string& input, const std::string& output)
+{
+    return ConvertParam{"./fake/ffmpeg -nostdin -y -i \"" + wxString::FromUTF8(input) + "\" \"" +
+                            wxString::FromUTF8(output) + "\"",
+                        wxString::FromUTF8(output), wxString::FromUTF8(input), 1};
+}
+
+std::string WithOutput(std::string text, const std::string& output)
+{
+    for (size_t at = text.find("OUT"); at != std::string::npos; at = text.find("OUT", at + output.size()))
+        text.replace(at, 3, output);
+    return text;
+}
+
+// An output that could not be written whole fails its step whatever the
+// tool's exit status: the error list gets ffmpeg's own reason, and what the
+// step wrote goes, as it does for a step that fails by its exit status.
+TEST_F(ConverterTest, AnOutputNotWrittenWholeFailsTheStepAndGoes)
+{
+    const std::string input = Copy("in.mp4");
+    const std::string output = m_run.File("full disk.mp3");
+    ASSERT_EQ(mkdir(m_run.File("fake").c_str(), 0700), 0);
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string error;  // OUT stands for the output file
+    };
+    const std::vector<Case> cases = {
+        {"disk full at the trailer, exit 0", convtest::DiskFullFfmpegBody(),
+         "ffmpeg could not write its output whole: OUT (Error writing trailer of OUT: No space left on device)"},
+        {"only the close failed, exit 0",
+         "printf part > \"$out\"\n"
+         "printf 'Error closing file %s: Input/output error\\nsize=  9kB time=00:00:02.03\\n' \"$out\" >&2",
+         "ffmpeg could not write its output whole: OUT (Error closing file OUT: Input/output error)"},
+        {"no space told by the muxer, exit 0",
+         "printf part > \"$out\"\n"
+         "printf '[mp3 @ 0x55d1c2] av_interleaved_write_frame(): No space left on device\\nsize=  9kB\\n' >&2",
+         "ffmpeg could not write its output whole: OUT ([mp3 @ 0x55d1c2] av_interleaved_write_frame(): No space left on "
+         "device)"},
+        {"empty output, exit 0", ": > \"$out\"\nprintf 'size=       0kB time=00:00:00.00 bitrate=N/A\\n' >&2",
+         "ffmpeg wrote an empty output file: OUT (size=       0kB time=00:00:00.00 bitrate=N/A)"},
+        {"part of the output, exit 1", "printf part > \"$out\"\nprintf 'Conversion failed!\\n' >&2\nexit 1",
+         "ffmpeg exited with status 1: OUT (Conversion failed!)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_events.events.clear();
+        ASSERT_TRUE(convtest::WriteFakeFfmpeg(m_run.File("fake/ffmpeg"), c.body));
+        FFmpegConverter converter(&m_events);
+        ConvertParam param = FakeFfmpegStep(input, output);
+        ASSERT_TRUE(RunStep(converter, param));
+        ExpectStepEvents(m_events, "ffmpeg", param.outputFile, 1);
+        EXPECT_FALSE(converter.LastStepSucceeded());
+        EXPECT_EQ(converter.GetLastStepError(), wxString::FromUTF8(WithOutput(c.error, output)));
+        EXPECT_FALSE(FileExists(output));
+        EXPECT_TRUE(FileExists(input));
+    }
+}
+
+// The progress text reads the tool's error output while it runs; a write
+// error read there still fails the step at its end.
+TEST_F(ConverterTest, AWriteErrorReadForTheProgressStillCounts)
+{
+    const std::string input = Copy("in.mp4");
+    const std::string output = m_run.File("read early.mp3");
+    const std::string go = m_run.File("go");
+    ASSERT_EQ(mkdir(m_run.File("fake").c_str(), 0700), 0);
+    ASSERT_TRUE(convtest::WriteFakeFfmpeg(
+        m_run.File("fake/ffmpeg"),
+        "printf part > \"$out\"\n"
+        "printf 'Error writing trailer of %s: No space left on device\\nsize=  9kB time=00:00:02.03\\n' \"$out\" >&2\n"
+        "while [ ! -e '" + go + "' ]; do sleep 0.05; done\n"
+        "printf 'video:0kB audio:9kB\\n' >&2"));
+    FFmpegConverter converter(&m_events);
+    ConvertParam param = FakeFfmpegStep(input, output);
+    converter.Execute(&param);
+    // The tool waits until the progress text has shown its last time.
+    ASSERT_TRUE(RunLoopUntil(
+        [&] {
+            double percent;
+            int seconds;
+            converter.GetConvertProgress(&percent, &seconds);
+            return seconds == 2;
+        },
+        kStepTimeoutMs));
+    testsupport::WriteFile(go, "");
+    ASSERT_TRUE(RunLoopUntil([&] { return m_events.Has(ID_FFMPEG_CONVERT_EXIT); }, kStepTimeoutMs));
+    EXPECT_FALSE(converter.LastStepSucceeded());
+    EXPECT_EQ(converter.GetLastStepError(),
+              wxString::FromUTF8(WithOutput(
+                  "ffmpeg could not write its output whole: OUT (Error writing trailer of OUT: No space left on device)",
+                  output)));
+    EXPECT_FALSE(FileExists(output));
+}
+
+// A tick may come before the relay has started the error file afresh: what
+// an earlier step left there is no line of this one.
+TEST_F(ConverterTest, AnEarlierStepsWriteErrorIsNotThisStepsOne)
+{
+    const std::string input = Copy("in.mp4");
+    const std::string output = m_run.File("after a full disk.mp3");
+    testsupport::WriteFile(m_run.File("temp/_stderr.txt"),
+                           "Error writing trailer of /elsewhere/x.mp3: No space left on device\n");
+    FFmpegConverter converter(&m_events);
+    ConvertParam param{"./cores_macosx/ffmpeg -nostdin -y -i \"" + wxString(input) + "\" -vn -c:a libmp3lame \"" +
+                           wxString(output) + "\"",
+                       output, input, 0};
+    converter.Execute(&param);
+    double percent;
+    int seconds;
+    converter.GetConvertProgress(&percent, &seconds);
+    ASSERT_TRUE(RunLoopUntil([&] { return m_events.Has(ID_FFMPEG_CONVERT_EXIT); }, kStepTimeoutMs));
+    EXPECT_TRUE(converter.LastStepSucceeded()) << converter.GetLastStepError();
+    EXPECT_TRUE(FileExists(output));
+}
+
+// ffmpeg repeats titles and file names in its error output: the words of a
+// write error there are no write error.
+TEST_F(ConverterTest, ARealStepSucceedsWhateverItsTitleSays)
+{
+    const std::string words = "Error writing trailer of x: No space left on device";
+    const std::string input = m_run.File(words + ".mp4");
+    ASSERT_EQ(convtest::Run("ffmpeg -nostdin -v error -y -i '" + s_media + "/clip.mp4' -c copy -metadata 'title=" +
+                            words + "' '" + input + "'"),
+              0);
+    const std::string output = m_run.File(words + ".mp3");
+    FFmpegConverter converter(&m_events);
+    ConvertParam param{"./cores_macosx/ffmpeg -nostdin -y -i \"" + wxString(input) + "\" -vn -c:a libmp3lame \"" +
+                           wxString(output) + "\"",
+                       output, input, 0};
+    ASSERT_TRUE(RunStep(converter, param));
+    EXPECT_TRUE(converter.LastStepSucceeded()) << converter.GetLastStepError();
+    EXPECT_EQ(convtest::Probe(output, "a", "codec_name"), "mp3");
+    // ffmpeg did print the words: in the title and the output's name.
+    const std::string said = ReadFile(m_run.File("temp/_stderr.txt"));
+    EXPECT_NE(said.find("title           : " + words), std::string::npos) << said;
+    EXPECT_NE(said.find("to '" + output + "':"), std::string::npos) << said;
+}
+
 // A step that takes real time: -re reads the generated source at its own rate.
 ConvertParam SlowStep(const std::string& output)
 {
