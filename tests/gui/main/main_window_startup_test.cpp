@@ -352,7 +352,7 @@ TEST_F(MainWindowStartup, DamagedFilesStartWithoutAssertionOrBox)
     ASSERT_EQ(w->m_ChoiceOutputFormat->GetCount(), 2u);
     EXPECT_EQ(w->m_ChoiceOutputFormat->GetString(0), fffd + "x");
     EXPECT_EQ(w->m_TextURL->GetValue(), "http://a" + fffd);
-    EXPECT_EQ(w->m_NoteMain->GetSelection(), 2);
+    EXPECT_EQ(w->m_NoteMain->GetSelection(), 0);  // the group's later section
     ASSERT_EQ(w->m_GridResult->GetNumberRows(), 2);
     EXPECT_EQ(w->m_GridResult->GetCellValue(0, 1), "");  // no date beyond the year 9999
     EXPECT_EQ(w->m_GridResult->GetCellValue(0, 4), "t" + fffd);
