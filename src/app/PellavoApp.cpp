@@ -50,8 +50,11 @@ bool PellavoApp::OnInit()
         return false;
     }
     // Without the lock another instance may have files in progress in the
-    // temp folder.
-    if (AppStartup::HoldsInstanceLock()) AppStartup::RemoveStaleTempFiles();
+    // temp folder, or a save under way.
+    if (AppStartup::HoldsInstanceLock()) {
+        AppStartup::RemoveStaleTempFiles();
+        AppStartup::RemoveLeftoverSideFiles();
+    }
 
     frmMain* window;
     {

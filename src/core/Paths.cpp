@@ -5,9 +5,12 @@
 
 #include <climits>
 
+#include "core/TextHelpers.h"
+
 wxString DataDir() { return "./data/"; }
 wxString TempDir() { return "./temp/"; }
 wxString FFMpegDs() { return "./cores_macosx/ffmpegds"; }
+wxString HomeFolderFile(const wxString& home) { return AddSep(home) + ".pellavo2"; }
 
 wxString ExecutableDir()
 {

@@ -7,6 +7,10 @@ wxString DataDir();   // "./data/"
 wxString TempDir();   // "./temp/"
 wxString FFMpegDs();  // "./cores_macosx/ffmpegds"
 
+// The file in a home folder that names the executable's folder for outside
+// tools: "<home>/.pellavo2".
+wxString HomeFolderFile(const wxString& home);
+
 // The folder of the running executable, from /proc/self/exe, with no
 // trailing separator; empty when it cannot be read.
 wxString ExecutableDir();

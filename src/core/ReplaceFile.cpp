@@ -45,19 +45,50 @@ bool FollowLinks(fs::path path, fs::path* file)
     return false;
 }
 
+// The side file of a file: "<file>.new" beside it.
+std::string SideFile(const fs::path& file) { return file.native() + ".new"; }
+
+// The side file of the file a path names, its links followed; false when
+// they cannot be.
+bool FindSideFile(const wxString& path, std::string* side)
+{
+    fs::path file;
+    if (path.empty() || !FollowLinks(fs::path(std::string(path.fn_str())), &file)) return false;
+    *side = SideFile(file);
+    return true;
+}
+
+wxString FromNative(const std::string& path) { return wxString(path.c_str(), *wxConvFileName); }
+
 // Whether the writer waits until the bytes are on the disk.
 enum class Sync { ToDisk, None };
 
-// Makes the side file fresh and writes it whole, synced when asked; false,
-// with errno set, when it cannot (a side file that was made is removed).
-bool WriteSideFile(const std::string& side, const std::string& bytes, const FileMode& mode, const struct stat* old,
-                   Sync sync)
+bool Fail(int error, wxString* why)
 {
-    // A leftover of any kind but a folder goes; a link is never followed.
-    if (unlink(side.c_str()) != 0 && errno != ENOENT && errno != EISDIR) return false;
+    if (why) *why = std::strerror(error ? error : EIO);
+    return false;
+}
+
+// Something the writer may not remove stands where the side file goes: a
+// folder, or another user's file in a sticky folder.
+bool PlaceTaken(const std::string& side, wxString* why)
+{
+    if (why) *why = wxString::Format(_("its side file's place, %s, is taken"), FromNative(side));
+    return false;
+}
+
+// Makes the side file fresh and writes it whole, synced when asked; false,
+// with the reason in *why, when it cannot (a side file that was made is
+// removed).
+bool WriteSideFile(const std::string& side, const std::string& bytes, const FileMode& mode, const struct stat* old,
+                   Sync sync, wxString* why)
+{
+    // A leftover file or link goes; a link is never followed.
+    if (unlink(side.c_str()) != 0 && errno != ENOENT)
+        return errno == EISDIR || errno == EPERM ? PlaceTaken(side, why) : Fail(errno, why);
     const bool setMode = mode.exact || old;
     const int fd = open(side.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, setMode ? 0600 : mode.bits);
-    if (fd < 0) return false;
+    if (fd < 0) return errno == EEXIST ? PlaceTaken(side, why) : Fail(errno, why);
     const mode_t bits = mode.exact ? mode.bits : old ? old->st_mode & 07777 : 0;
     bool ok = WriteAllBytes(fd, bytes) && (!setMode || fchmod(fd, bits) == 0) &&
               (sync == Sync::None || fsync(fd) == 0);
@@ -68,8 +99,7 @@ bool WriteSideFile(const std::string& side, const std::string& bytes, const File
     }
     if (ok) return true;
     unlink(side.c_str());
-    errno = error;
-    return false;
+    return Fail(error, why);
 }
 
 // Makes a rename in the folder durable. The file is in place by then, so
@@ -80,12 +110,6 @@ void SyncFolder(const fs::path& folder)
     if (fd < 0) return;
     fsync(fd);
     close(fd);
-}
-
-bool Fail(int error, wxString* why)
-{
-    if (why) *why = std::strerror(error ? error : EIO);
-    return false;
 }
 
 // Writes the file whole by a rename, synced when asked.
@@ -102,8 +126,8 @@ bool ReplaceFile(const wxString& path, const std::string& bytes, FileMode mode, 
         if (why) *why = _("Not a regular file");
         return false;
     }
-    const std::string side = file.native() + ".new";
-    if (!WriteSideFile(side, bytes, mode, exists ? &old : nullptr, sync)) return Fail(errno, why);
+    const std::string side = SideFile(file);
+    if (!WriteSideFile(side, bytes, mode, exists ? &old : nullptr, sync, why)) return false;
     if (std::rename(side.c_str(), file.c_str()) != 0) {
         const int error = errno;
         unlink(side.c_str());
@@ -123,4 +147,18 @@ bool ReplaceFileBytes(const wxString& path, const std::string& bytes, FileMode m
 bool WriteWorkingFile(const wxString& path, const std::string& bytes, FileMode mode, wxString* why)
 {
     return ReplaceFile(path, bytes, mode, Sync::None, why);
+}
+
+wxString SideFileOf(const wxString& path)
+{
+    std::string side;
+    return FindSideFile(path, &side) ? FromNative(side) : wxString();
+}
+
+void RemoveLeftoverSideFile(const wxString& path)
+{
+    std::string side;
+    struct stat st;
+    if (!FindSideFile(path, &side) || lstat(side.c_str(), &st) != 0) return;
+    if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) unlink(side.c_str());
 }

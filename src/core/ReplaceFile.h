@@ -21,8 +21,9 @@ struct FileMode {
 // over the file. A path that is a symbolic link stays one: the file it names
 // is replaced, in that file's own folder, even when it does not exist yet.
 // What is there must be a regular file: a folder, a device or a pipe is
-// refused. A failed write leaves the old file whole and nothing beside it;
-// false then, with the reason in *why when given.
+// refused, and so is a side file's place taken by anything but a file or a
+// link (a folder). A failed write leaves the old file whole and nothing
+// beside it; false then, with the reason in *why when given.
 //
 // The rename makes a new file, with a new inode:
 // - a file with more than one hard link is split from its other names:
@@ -39,3 +40,13 @@ bool ReplaceFileBytes(const wxString& path, const std::string& bytes, FileMode m
 // file, a fetched page): nothing waits on the disk. A system crash may leave
 // it old, empty or missing, which such a file can afford.
 bool WriteWorkingFile(const wxString& path, const std::string& bytes, FileMode mode, wxString* why = nullptr);
+
+// The side file a write of path goes through: "<file>.new" beside the file
+// that path names, its links followed as the writers follow them. Empty
+// when they cannot be followed (a loop, an unreadable link).
+wxString SideFileOf(const wxString& path);
+
+// Removes the side file that a write of path cut short (a killed program)
+// may have left: a regular file, or a symbolic link as a link, never
+// followed. Anything else in its place is not a side file and stays.
+void RemoveLeftoverSideFile(const wxString& path);

@@ -18,7 +18,12 @@
 #include <wx/utils.h>
 
 #include "core/Paths.h"
+#include "core/ReplaceFile.h"
 #include "core/TempNames.h"
+#include "engine/KeywordDB.h"
+#include "engine/VideoDB.h"
+#include "ui/dialogs/dlgLinksRules.h"
+#include "ui/main/SettingsFile.h"
 
 wxString AppArgv0;
 
@@ -142,6 +147,13 @@ void RemoveOwnTempFiles()
 {
     // The names TempNames::TempFilePattern gives this process.
     RemoveTempFilesStartingWith(std::string(TempNames::TempFilePrefix) + std::to_string(getpid()) + "_");
+}
+
+void RemoveLeftoverSideFiles()
+{
+    for (const wxString& stored : {VideoDB::FilePath(), KeywordDB::FilePath(), LinkRulesPath(),
+                                   SettingsFile::LocalPath(), HomeFolderFile(wxGetHomeDir())})
+        RemoveLeftoverSideFile(stored);
 }
 
 }  // namespace AppStartup

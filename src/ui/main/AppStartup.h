@@ -60,4 +60,10 @@ void RemoveStaleTempFiles();
 // Removes this process's own temporary files, "_tmp.<pid>_*".
 void RemoveOwnTempFiles();
 
+// Removes the side files that a save of a stored file cut short may have
+// left: those of the search store, the keyword history, the link rules,
+// the settings file and the home-folder file. Only for a process that holds
+// the lock: another instance may be in the middle of a save.
+void RemoveLeftoverSideFiles();
+
 }  // namespace AppStartup

@@ -1,7 +1,6 @@
 #include "ui/main/SettingsLines.h"
 
 #include <map>
-#include <set>
 #include <vector>
 
 #include <wx/crt.h>
@@ -130,6 +129,9 @@ public:
     bool MakeReadable(wxString& text, size_t index)
     {
         const Line line = Classify(text);
+        if (line.kind == Line::Header || line.kind == Line::OpenHeader)
+            m_sections.push_back({index + 1, m_sections.size()});
+        if (line.kind != Line::Blank) m_sections.back().end = index + 1;
         switch (line.kind) {
         case Line::Blank:
             return true;
@@ -150,6 +152,31 @@ public:
     // replaces: the reader takes the last value, with a warning.
     const std::vector<size_t>& Superseded() const { return m_superseded; }
 
+    // The order of the lines in the text the reader gets, each group in one
+    // place: a section that names its group again follows the group's first
+    // section, after its last entry or header line, together with the blank
+    // and comment lines above its own header; further ones follow in file
+    // order. Blank and comment lines at the end of a section stay before the
+    // header that comes after them.
+    std::vector<size_t> Order(size_t lines) const
+    {
+        std::vector<std::vector<size_t>> followers(m_sections.size());
+        for (size_t k = 0; k < m_sections.size(); ++k)
+            if (m_sections[k].joins != k) followers[m_sections[k].joins].push_back(k);
+        std::vector<size_t> order;
+        order.reserve(lines);
+        const auto take = [&](size_t k) {
+            for (size_t i = k ? m_sections[k - 1].end : 0; i < m_sections[k].end; ++i) order.push_back(i);
+        };
+        for (size_t k = 0; k < m_sections.size(); ++k) {
+            if (m_sections[k].joins != k) continue;
+            take(k);
+            for (size_t follower : followers[k]) take(follower);
+        }
+        for (size_t i = m_sections.back().end; i < lines; ++i) order.push_back(i);
+        return order;
+    }
+
 private:
     static bool Comment(wxString& text)
     {
@@ -165,9 +192,18 @@ private:
         const size_t warned = m_warnings.Count();
         m_paths.SetPath("/" + line.name);
         m_group = m_paths.GetPath().Lower();
-        const bool named = !m_group.empty() && !m_groups.insert(m_group).second;
-        m_skipping = named || m_warnings.Count() > warned;
+        m_skipping = m_warnings.Count() > warned;
         if (m_skipping) return Comment(text);
+        // The reader takes a group named again as the same group, but fails
+        // an assertion on its header: the header becomes a comment and the
+        // section joins the group's first one. The root may come again.
+        if (!m_group.empty()) {
+            const auto [first, added] = m_firstSections.emplace(m_group, m_sections.size() - 1);
+            if (!added) {
+                m_sections.back().joins = first->second;
+                return Comment(text);
+            }
+        }
         const size_t tail = HeaderTail(text, line.close);
         if (tail == wxString::npos) return true;
         text.insert(tail, ';');
@@ -208,7 +244,15 @@ private:
     LoggedWarnings m_warnings;
     wxStringInputStream m_empty{wxString()};
     wxFileConfig m_paths;
-    std::set<wxString> m_groups;                     // named by a header, lower case
+    // Where a section's lines end, one past its last line that is neither
+    // blank nor a comment, and the section it joins (its own index when it
+    // stays where it is). The first holds the lines before any header.
+    struct Section {
+        size_t end;
+        size_t joins;
+    };
+    std::vector<Section> m_sections{{0, 0}};
+    std::map<wxString, size_t> m_firstSections;  // of each group named by a header, lower case
     std::map<wxString, std::map<wxString, size_t>> m_keys;  // line of each name, by group, lower case
     std::vector<size_t> m_superseded;
     wxString m_group;                                // the current one
@@ -246,7 +290,7 @@ wxString ReadableSettingsText(const wxString& text, size_t* unreadable)
     }
     wxString out;
     out.reserve(text.length() + 16);
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i : sections.Order(lines.size())) {
         if (changed[i]) ++*unreadable;
         out += lines[i];
         out += '\n';

@@ -117,7 +117,7 @@ constexpr int kCloseRetryMs = 250;
 // *failure set, when it cannot be written.
 bool WriteExecutableFolderFile(const wxString& home, const wxString& folder, WriteFailure* failure)
 {
-    const wxString path = AddSep(home) + ".pellavo2";
+    const wxString path = HomeFolderFile(home);
     const std::string bytes = EncodeUtf8(folder + "\n");
     std::string old;
     if (ReadFileBytes(path, &old) && old == bytes) return true;

@@ -13,6 +13,7 @@
 #include "KeyringSession.h"
 #include "MainWindowKit.h"
 #include "core/CurlCommon.h"
+#include "engine/SiteHosts.h"
 #include "ui/main/SettingRecords.h"
 
 namespace {
@@ -217,6 +218,29 @@ TEST_F(MainWindowSettings, LockedOutputFolderIsKeptAndToldOf)
     const std::string written = testsupport::ReadFile(std::string(mainkit::SettingsPath().fn_str()));
     EXPECT_NE(written.find("\nDestFolder=" + folder + "\n"), std::string::npos) << written;
     EXPECT_EQ(written.find("!DestFolder"), std::string::npos) << written;
+}
+
+// A block with its own "[param]" added to a file that starts with one: the
+// window takes the block's hosts, names the file in the status bar, and
+// writes the file back with "[param]" once and the hosts kept.
+TEST_F(MainWindowSettings, AParamBlockGivenAgainGivesItsHosts)
+{
+    const std::string path(mainkit::SettingsPath().fn_str());
+    testsupport::WriteFile(path,
+                           "[param]\nVersion=1_3_3\nHostYouTube=www.youtube.com\n\n"
+                           "[param]\nHostYouTube=www.yt.localhost:8080\nHostNico=www.nico.localhost:8080\n");
+    frmMain* w = OpenWindow();
+    EXPECT_EQ(SiteHosts::Get().YouTube, "www.yt.localhost:8080");
+    EXPECT_EQ(SiteHosts::Get().Nico, "www.nico.localhost:8080");
+    EXPECT_TRUE(w->m_StatusBar->GetStatusText(0).StartsWith("Parts of .strimora2 could not be read"))
+        << w->m_StatusBar->GetStatusText(0);
+
+    CloseWindow();
+    const std::string written = testsupport::ReadFile(path);
+    EXPECT_EQ(written.find("[param]"), 0u) << written;
+    EXPECT_EQ(written.find("\n[param]"), std::string::npos) << written;
+    EXPECT_NE(written.find("\nHostYouTube=www.yt.localhost:8080\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\nHostNico=www.nico.localhost:8080\n"), std::string::npos) << written;
 }
 
 TEST_F(MainWindowSettings, SettingsFileIsPrivate)

@@ -3,7 +3,8 @@
 // bootstrap, the home-folder file, the two-argument start, what shut-down
 // removes (with the lock and without it) and cancels, the close guard, and
 // the real program: it opens its window, runs alone, and removes another
-// instance's temporary files only while it holds the lock.
+// instance's temporary files and the side files of a killed save only while
+// it holds the lock.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -355,7 +356,7 @@ TEST_F(MainWindowStartup, DamagedFilesStartWithoutAssertionOrBox)
     ASSERT_EQ(w->m_ChoiceOutputFormat->GetCount(), 2u);
     EXPECT_EQ(w->m_ChoiceOutputFormat->GetString(0), fffd + "x");
     EXPECT_EQ(w->m_TextURL->GetValue(), "http://a" + fffd);
-    EXPECT_EQ(w->m_NoteMain->GetSelection(), 2);
+    EXPECT_EQ(w->m_NoteMain->GetSelection(), 0);  // the group's later section
     ASSERT_EQ(w->m_GridResult->GetNumberRows(), 2);
     EXPECT_EQ(w->m_GridResult->GetCellValue(0, 1), "");  // no date beyond the year 9999
     EXPECT_EQ(w->m_GridResult->GetCellValue(0, 4), "t" + fffd);
@@ -701,6 +702,26 @@ TEST_P(RealProgramLock, RemovesAnotherInstancesFilesOnlyWithTheLock)
     ASSERT_EQ(WaitForExit(), 0);
     EXPECT_FALSE(testsupport::FileExists(own)) << "the shut-down did not run";
     EXPECT_EQ(testsupport::FileExists(others), c.othersFileStays) << "after exit";
+}
+
+// The side files that a killed save left beside a stored file go at start,
+// while the program holds the lock; without it, another instance may be in
+// the middle of a save, and they stay. (A home that is a file holds no
+// settings file.)
+TEST_P(RealProgramLock, RemovesLeftoverSideFilesOnlyWithTheLock)
+{
+    const bool locked = !GetParam().homeIsFile;
+    if (!locked) {
+        testsupport::RemoveTree(home);
+        testsupport::WriteFile(home, "not a folder");
+    }
+    std::vector<std::string> leftovers = {runDir.File("data/search-utf8.csv.new")};
+    if (locked) leftovers.push_back(home + "/.strimora2.new");
+    for (const std::string& leftover : leftovers) testsupport::WriteFile(leftover, "cut short");
+    Start();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(ShowsItsMainWindow()) << "the main window did not show";
+    for (const std::string& leftover : leftovers) EXPECT_EQ(testsupport::FileExists(leftover), !locked) << leftover;
 }
 
 INSTANTIATE_TEST_SUITE_P(Homes, RealProgramLock,

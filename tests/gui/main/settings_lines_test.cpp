@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/fileconf.h>
 #include <wx/log.h>
 
@@ -26,10 +27,24 @@ struct Case {
 
 const Case kCases[] = {
     {"sound lines stay", "[param]\nA=1\n; note\n\n[other]\nB = 2\n", "[param]\nA=1\n; note\n\n[other]\nB = 2\n", 0},
+    // A group named again: its header becomes a comment, and its section
+    // joins the group's first one, with the comments above its header; the
+    // comments below stay with the header after them.
     {"a group named twice: its second section", "[param]\nA=1\n[param]\nB=2\n# c\n[x]\nC=3\n",
-     "[param]\nA=1\n;[param]\n;B=2\n# c\n[x]\nC=3\n", 2},
+     "[param]\nA=1\n;[param]\nB=2\n# c\n[x]\nC=3\n", 1},
+    {"a group named twice: the second section moves to the first",
+     "[param]\nA=1\n\n; the next group\n[x]\nC=3\n\n; added\n[param]\nB=2\n; inner\nD=4\n\n; last\n",
+     "[param]\nA=1\n\n; added\n;[param]\nB=2\n; inner\nD=4\n\n; the next group\n[x]\nC=3\n\n; last\n", 1},
+    {"a name in both sections: the later value", "[param]\nA=1\nB=1\n[x]\n[param]\na=2\n",
+     "[param]\n;A=1\nB=1\n;[param]\na=2\n[x]\n", 2},
     {"letter case and paths name the same group", "[a]\n[A]\nk=1\n[b/../a]\n[./b]\nm=2\n",
-     "[a]\n;[A]\n;k=1\n;[b/../a]\n[./b]\nm=2\n", 3},
+     "[a]\n;[A]\nk=1\n;[b/../a]\n[./b]\nm=2\n", 2},
+    {"a third section follows the second", "[a]\nk=1\n[b]\n[A]\nm=2\n[c]\n[b/../a] x\nk=3\n",
+     "[a]\n;k=1\n;[A]\nm=2\n;[b/../a] x\nk=3\n[b]\n[c]\n", 3},
+    {"a subgroup named twice", "[a]\n[a/b]\nk=1\n[c]\n[a/B]\nk=2\n[a]\nm=1\n",
+     "[a]\n;[a]\nm=1\n[a/b]\n;k=1\n;[a/B]\nk=2\n[c]\n", 3},
+    {"a header without its bracket ends the section that moves", "[p]\nA=1\n[q]\n[p]\nB=2\n[p\nC=3\n",
+     "[p]\nA=1\n;[p]\nB=2\n[q]\n;[p\n;C=3\n", 3},
     {"an empty entry name", "[param]\n=v\n  \t= w\nA=1\n", "[param]\n;=v\n;  \t= w\nA=1\n", 2},
     {"an escaped name is not empty", "[param]\n\\==v\n", "[param]\n\\==v\n", 0},
     {"an escape before a blank alone is", "[param]\n\\ =v\n", "[param]\n;\\ =v\n", 1},
@@ -53,6 +68,8 @@ const Case kCases[] = {
     // What the header rules warn of.
     {"text after a header", "[param] x\nA=1\n[b]\t; note\n", "[param] ;x\nA=1\n[b]\t; note\n", 1},
     {"a header above the root", "[..]\nk=1\n[a/../..]\n[a]\nk=2\n", ";[..]\n;k=1\n;[a/../..]\n[a]\nk=2\n", 3},
+    {"a header above the root names no group's first section", "[b/../../a]\nk=1\n[a]\nk=2\n",
+     ";[b/../../a]\n;k=1\n[a]\nk=2\n", 2},
     // What the entry rules warn of, or the program's own write at exit would.
     {"a name the group already has: the last value stays", "A=1\na=2\n[g]\nA=3\n[]\nA=4\n",
      ";A=1\n;a=2\n[g]\nA=3\n[]\nA=4\n", 2},
@@ -149,8 +166,66 @@ TEST(SettingsLines, TheReaderTakesThemWithoutAssertion)
                         FileTextConv(nullptr, ReadableSettingsText));
     wxString value;
     EXPECT_TRUE(config.Read("param/A", &value));
-    EXPECT_EQ(value, "1");
-    EXPECT_FALSE(config.HasEntry("param/B"));
+    EXPECT_EQ(value, "2");
+    EXPECT_TRUE(config.Read("param/B", &value));
+    EXPECT_EQ(value, "3");
+}
+
+// A block with its own header added to a file that has that group already,
+// as a user pastes one: the toolkit's reader takes every block into the
+// group, a name of two blocks with the later value, and the file written
+// back holds the group's header once.
+TEST(SettingsLines, AGroupGivenAgainIsReadAsOne)
+{
+    struct Value {
+        const char* key;
+        const char* value;
+    };
+    struct GroupCase {
+        const char* name;
+        std::string text;
+        std::vector<Value> values;
+        std::vector<wxString> headers;  // of the file written back, in order
+    };
+    const GroupCase cases[] = {
+        {"the hosts given again",
+         "[param]\nHostYouTube=www.youtube.com\nDestFolder=/v\n\n[other]\nk=1\n\n"
+         "; test site\n[param]\nHostYouTube=www.yt.localhost:8080\nHostNico=www.nico.localhost:8080\n",
+         {{"param/HostYouTube", "www.yt.localhost:8080"},
+          {"param/HostNico", "www.nico.localhost:8080"},
+          {"param/DestFolder", "/v"},
+          {"other/k", "1"}},
+         {"[param]", "[other]"}},
+        {"three times, in other letter cases and paths",
+         "[param]\nA=1\n[x]\n[PARAM]\nA=2\nB=2\n[x/../param]\nB=3\n",
+         {{"param/A", "2"}, {"param/B", "3"}},
+         {"[param]", "[x]"}},
+        {"a subgroup",
+         "[a/b]\nk=1\n[c]\nk=c\n[a/b]\nm=2\n",
+         {{"a/b/k", "1"}, {"a/b/m", "2"}, {"c/k", "c"}},
+         {"[a/b]", "[c]", "[param]"}},
+    };
+    testsupport::ScopedRunDir run;
+    const std::string path = run.File("settings.ini");
+    for (const GroupCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::WriteFile(path, c.text);
+        {
+            wxFileConfig config(wxEmptyString, wxEmptyString, wxString::FromUTF8(path), wxEmptyString,
+                                wxCONFIG_USE_LOCAL_FILE, FileTextConv(nullptr, ReadableSettingsText));
+            for (const Value& v : c.values) {
+                wxString value;
+                EXPECT_TRUE(config.Read(v.key, &value)) << v.key;
+                EXPECT_EQ(value, v.value) << v.key;
+            }
+            config.Write("param/Written", "yes");
+        }
+        const std::string written = testsupport::ReadFile(path);
+        std::vector<wxString> headers;
+        for (const wxString& line : wxSplit(wxString::FromUTF8(written), '\n', '\0'))
+            if (line.StartsWith("[")) headers.push_back(line);
+        EXPECT_EQ(headers, c.headers) << written;
+    }
 }
 
 // Sound lines, and lines mended in place, keep the values the user wrote.

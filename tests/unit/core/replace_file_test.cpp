@@ -1,12 +1,15 @@
 // Writing a file whole, in both forms: the mode kept or given, a leftover
 // side file never followed, a linked file replaced where it lies, a failed
-// write leaving the old file whole and nothing beside it. The stored form
-// syncs the file and its folder; the working form waits on the disk for
-// nothing.
+// write leaving the old file whole and nothing beside it, a side file's
+// place taken by something else told as such. The stored form syncs the file
+// and its folder; the working form waits on the disk for nothing. The side
+// file a write cut short left is found where the writer puts it and
+// removed, and nothing else.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -277,5 +280,86 @@ TEST_P(ReplaceFile, RefusesWhatIsNotARegularFile)
         EXPECT_EQ(S_ISFIFO(st.st_mode), c.fifo);
         EXPECT_EQ(S_ISDIR(st.st_mode), !c.fifo);
         EXPECT_FALSE(Exists(made + ".new"));
+    }
+}
+
+// Something that is not a file where the side file goes, beside the file or
+// beside the file a link names, is not removed: the write fails, says the
+// side file's place is taken, and leaves the old file.
+TEST_P(ReplaceFile, ASideFilesTakenPlaceIsSaid)
+{
+    struct Case {
+        const char* name;
+        const char* path;  // what is replaced
+        const char* file;  // the file it names
+    };
+    const Case cases[] = {
+        {"beside the file", "data/store", "data/store"},
+        {"beside the file a link names", "data/store", "elsewhere/real"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch scratch;
+        const std::string path = scratch.In(c.path);
+        const std::string file = scratch.In(c.file);
+        const std::string side = file + ".new";
+        WriteFile(file, kOld);
+        if (path != file) {
+            ASSERT_EQ(symlink(file.c_str(), path.c_str()), 0);
+        }
+        ASSERT_EQ(mkdir(side.c_str(), 0755), 0);
+        wxString why;
+        EXPECT_FALSE(GetParam().write(wxString::FromUTF8(path), kNew, FileMode::ForNew(0666), &why));
+        EXPECT_EQ(why, "its side file's place, " + wxString::FromUTF8(side) + ", is taken");
+        EXPECT_EQ(ReadFile(file), kOld);
+        struct stat st;
+        EXPECT_TRUE(lstat(side.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    }
+}
+
+// The side file a write cut short may leave is found where the writer puts
+// it (beside the file a link names) and removed: a file, or a link as a
+// link. Anything else in its place stays, as does a file of that name beside
+// the link.
+TEST(SideFiles, ALeftoverGoesAndNothingElse)
+{
+    enum class Kind { File, Link, Folder };
+    struct Case {
+        const char* name;
+        const char* path;  // the stored file
+        const char* side;  // where its side file goes
+        Kind kind;         // what stands there
+        bool removed;
+    };
+    const Case cases[] = {
+        {"a leftover file", "data/store", "data/store.new", Kind::File, true},
+        {"a link to a file", "data/store", "data/store.new", Kind::Link, true},
+        {"a folder", "data/store", "data/store.new", Kind::Folder, false},
+        {"beside the file a link names", "data/linked", "elsewhere/real.new", Kind::File, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch scratch;
+        WriteFile(scratch.In("elsewhere/real"), kOld);
+        ASSERT_EQ(symlink("../elsewhere/real", scratch.In("data/linked").c_str()), 0);
+        WriteFile(scratch.In("data/linked.new"), "not the linked file's\n");
+        WriteFile(scratch.In("elsewhere/victim"), "victim\n");
+        const std::string side = scratch.In(c.side);
+        if (c.kind == Kind::File) WriteFile(side, "leftover\n");
+        if (c.kind == Kind::Link) {
+            ASSERT_EQ(symlink(scratch.In("elsewhere/victim").c_str(), side.c_str()), 0);
+        }
+        if (c.kind == Kind::Folder) {
+            ASSERT_EQ(mkdir(side.c_str(), 0755), 0);
+        }
+        const wxString path = wxString::FromUTF8(scratch.In(c.path));
+        EXPECT_EQ(std::filesystem::path(std::string(SideFileOf(path).fn_str())).lexically_normal(),
+                  std::filesystem::path(side));
+
+        RemoveLeftoverSideFile(path);
+        EXPECT_EQ(Exists(side), !c.removed);
+        EXPECT_EQ(ReadFile(scratch.In("elsewhere/victim")), "victim\n");
+        EXPECT_TRUE(Exists(scratch.In("data/linked.new")));
+        EXPECT_EQ(ReadFile(scratch.In("elsewhere/real")), kOld);
     }
 }
