@@ -333,6 +333,9 @@ void PrepareTestEnvironment()
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("TZ", "UTC", 1);
     setenv("NO_AT_BRIDGE", "1", 1);  // no accessibility bus under Xvfb
+    // The toolkit's choosers keep their state through GSettings; in memory,
+    // no settings daemon writes into the test's HOME after it is gone.
+    setenv("GSETTINGS_BACKEND", "memory", 1);
     tzset();
     for (const char* v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
                           "no_proxy", "NO_PROXY"})
