@@ -12,17 +12,18 @@ set -euo pipefail
 # Building and running the application and its tools.
 APP_PACKAGES=(
   build-essential cmake pkg-config gettext
-  libwxgtk3.2-dev libgtk-3-dev libonig-dev libsecret-1-dev libssl-dev
+  libwxgtk3.2-dev libgtk-3-dev libx11-dev libonig-dev libsecret-1-dev libssl-dev
   curl libc-bin ffmpeg procps groff xdg-utils gnome-keyring
   fonts-dejavu-core fonts-vlgothic
 )
 
-# The tests: the test framework, the fake site, the X server, the private
-# keyring session, screenshots, the memory checker and the browser.
+# The tests: the test framework, the fake site, the X server and its test
+# input, the private keyring session, screenshots, the memory checker and
+# the browser.
 TEST_PACKAGES=(
   googletest libgtest-dev libgmock-dev
   python3 openssl
-  xvfb xauth x11-utils dbus dbus-x11 libglib2.0-bin
+  xvfb xauth x11-utils libxtst-dev dbus dbus-x11 libglib2.0-bin
   valgrind imagemagick chromium
 )
 

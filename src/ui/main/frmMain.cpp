@@ -20,6 +20,7 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "convert/FFmpegConverter.h"
 #include "convert/ReadTransCoding.h"
@@ -46,6 +47,7 @@
 #include "ui/main/BrowserIntegration.h"
 #include "ui/main/ChoiceSizing.h"
 #include "ui/main/KeywordHistoryBox.h"
+#include "ui/main/LostDisplay.h"
 #include "ui/main/SettingRecords.h"
 #include "ui/main/SettingsFile.h"
 
@@ -154,8 +156,12 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     InitMembers();
     PROXY.clear();
     m_Settings.Open();
-    // From here on a signal that ends the session closes the window.
+    // From here on a signal that ends the session closes the window, and a
+    // display that goes away ends the work as a close does.
     InstallEndSignals();
+    LostDisplay::Install([window = wxWeakRef<frmMain>(this)] {
+        if (window) window->EndOnLostDisplay();
+    });
     SiteHosts::Load();
     LoadAppUrls();
     ReadCurlTimeouts();
