@@ -17,12 +17,13 @@ APP_PACKAGES=(
   fonts-dejavu-core fonts-vlgothic
 )
 
-# The tests: the test framework, the fake site, the X server, the private
-# keyring session, screenshots, the memory checker and the browser.
+# The tests: the test framework, the fake site, the X server and its test
+# input, the private keyring session, screenshots, the memory checker and
+# the browser.
 TEST_PACKAGES=(
   googletest libgtest-dev libgmock-dev
   python3 openssl
-  xvfb xauth x11-utils dbus dbus-x11 libglib2.0-bin
+  xvfb xauth x11-utils libxtst-dev dbus dbus-x11 libglib2.0-bin
   valgrind imagemagick chromium
 )
 

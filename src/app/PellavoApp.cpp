@@ -5,6 +5,7 @@
 #include <wx/snglinst.h>
 
 #include "core/AssertToStderr.h"
+#include "core/ChildKeeper.h"
 #include "core/Events.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/main/AppStartup.h"
@@ -71,6 +72,10 @@ int PellavoApp::OnExit() { return wxApp::OnExit(); }
 
 int main(int argc, char** argv)
 {
+    // The keeper of the children starts now, while this process is small
+    // and has one thread: the keeper keeps the old copy of every page the
+    // program changes after the fork, megabytes once the toolkit runs.
+    ChildKeeper::Start();
     // Before the toolkit converts the command line.
     AppStartup::MakeCharacterTypeUtf8();
     // A user never sees the toolkit's assertion box: the assertion goes to

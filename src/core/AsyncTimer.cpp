@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "core/ChildExitWatch.h"
+#include "core/ChildKeeper.h"
 #include "core/ChildSpawn.h"
 #include "core/OrphanReaper.h"
 
@@ -80,6 +81,7 @@ void AsyncTimer::MarkReaped(int status, bool statusKnown)
 {
     if (statusKnown) m_waitStatus = status;
     m_reaped = true;
+    ChildKeeper::LeaderReaped(m_pid);
     OrphanReaper::Release(m_pid);
 }
 

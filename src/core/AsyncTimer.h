@@ -50,7 +50,8 @@ protected:
 private:
     void ClosePipes();
     void StopWatchingExit();
-    // The child is reaped: the reaper may take over its orphans.
+    // The child is reaped: the reaper may take over its orphans, and the
+    // keeper forgets its group once they are gone.
     void MarkReaped(int status, bool statusKnown);
 
     bool m_reaped = false;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/ChildExitWatch.h"
+#include "core/ChildKeeper.h"
 
 namespace {
 
@@ -64,12 +65,15 @@ int SpawnShellChild(const wxString& command, int* outFd, int* errFd)
         return -1;
     }
     int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    // Before the first child: its orphans must come to us, not to init.
+    // Before the first child: its orphans must come to us, not to init, and
+    // no child may outlive us.
     ChildExitWatch::Start();
+    ChildKeeper::Start();
 
     pid_t pid = fork();
     if (pid == 0) {
         setpgid(0, 0);
+        ChildKeeper::KeepOwnGroup();
         if (devNull >= 0) dup2(devNull, 0);
         dup2(outPipe[1], 1);
         dup2(errPipe[1], 2);
@@ -86,6 +90,7 @@ int SpawnShellChild(const wxString& command, int* outFd, int* errFd)
     }
     // Both sides set the group, so a kill right after the fork finds it.
     setpgid(pid, pid);
+    ChildKeeper::Keep(pid);
     fcntl(outPipe[0], F_SETFL, fcntl(outPipe[0], F_GETFL) | O_NONBLOCK);
     fcntl(errPipe[0], F_SETFL, fcntl(errPipe[0], F_GETFL) | O_NONBLOCK);
     *outFd = outPipe[0];
@@ -151,6 +156,7 @@ int KillGroupAndReap(int pid)
     kill_ffmpeg_processes(pid);
     int status = 0;
     WaitPidRetry(pid, &status, 0);
+    ChildKeeper::LeaderReaped(pid);
     // Whatever it was doing, the run is a failure: report the kill even when
     // the child itself had ended before (a grandchild held its pipes).
     return SIGKILL;

@@ -8,13 +8,15 @@
 // close-on-exec pipes whose read ends are returned. The command is converted
 // to bytes with the current locale before the fork; a line that cannot be
 // converted starts nothing. Returns the child's id, or -1 with no child made
-// and no descriptor left open. The first start makes this process the
-// reaper of its orphans (ChildExitWatch, OrphanReaper): the reaper takes
-// every ended child that nobody owns, so start children here, through
-// Launcher, or Own() them first, never with wxExecute or GLib's spawn, whose
-// statuses it would take. A line that only
-// execs a program by its path ("exec ./dir/prog") starts it without the
-// shell, to the same effect.
+// and no descriptor left open. A line that only execs a program by its path
+// ("exec ./dir/prog") starts it without the shell, to the same effect.
+//
+// The first start makes this process the reaper of its orphans
+// (ChildExitWatch, OrphanReaper) and starts the keeper that ends the group
+// should this process end first (ChildKeeper); whoever reaps the child tells
+// ChildKeeper::LeaderReaped. The reaper takes every ended child that nobody
+// owns, so start children here, through Launcher, or Own() them first, never
+// with wxExecute or GLib's spawn, whose statuses it would take.
 int SpawnShellChild(const wxString& command, int* outFd, int* errFd);
 
 // Reads what a non-blocking descriptor holds now and discards it.
@@ -37,5 +39,6 @@ void kill_ffmpeg_processes(long pid);
 
 // A run past its deadline: kills the group the unreaped child leads and
 // reaps the child (killed, it ends at once; the rest of the group is left to
-// the orphan reaper). Returns the wait status of a child killed by SIGKILL.
+// the orphan reaper) and tells the keeper. Returns the wait status of a
+// child killed by SIGKILL.
 int KillGroupAndReap(int pid);

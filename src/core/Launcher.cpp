@@ -79,6 +79,9 @@ bool ToBytes(const wxString& text, std::string* bytes)
 
 }  // namespace
 
+// The player, the browser and the manual's viewer must outlive the program:
+// they are started in a session of their own and never told to the keeper
+// that ends the program's children (ChildKeeper).
 bool StartDetached(const wxString& program, const std::vector<wxString>& args)
 {
     std::string name;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "core/ChildExitWatch.h"
+#include "core/ChildKeeper.h"
 #include "core/ChildSpawn.h"
 #include "core/MainWindowHost.h"
 #include "core/OrphanReaper.h"
@@ -49,6 +50,7 @@ public:
         if (ended) {
             Ended();  // what the child wrote last
             if (WaitPidRetry(m_pid, &status, 0) != m_pid) status = -1;
+            ChildKeeper::LeaderReaped(m_pid);
         } else {
             status = KillGroupAndReap(m_pid);
         }

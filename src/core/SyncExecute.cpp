@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 
+#include "core/ChildKeeper.h"
 #include "core/ChildSpawn.h"
 #include "core/CurlCommon.h"
 #include "core/RelayScript.h"
@@ -115,6 +116,7 @@ int SyncExecuteBytes(const wxString& command, std::string* out, std::string* err
     const End end = ReadBoth(outFd, errFd, out, err, deadline) ? WaitForEnd(pid, deadline, &status) : End::StillRunning;
     if (end == End::StillRunning) return KillGroupAndReap(pid);
     // Lost: the id is no longer our child's, so nothing is signalled.
+    ChildKeeper::LeaderReaped(pid);
     return end == End::Reaped ? status : -1;
 }
 

@@ -65,7 +65,8 @@ void StopStarted(const std::vector<pid_t>& started)
 
 // Starts one installer run directly (no shell): in its own session so it
 // outlives us, the read end of the end-of-application pipe as standard
-// input, none of our other descriptors.
+// input, none of our other descriptors. It works once we have ended, so it
+// is never told to the keeper that ends the program's children (ChildKeeper).
 int SpawnInstaller(const std::vector<std::string>& args, int waitFd, pid_t* pid)
 {
     std::vector<char*> argv;

@@ -25,6 +25,7 @@
 
 #include "../gui/main/MainWindowKit.h"
 #include "TestSupport.h"
+#include "core/ChildKeeper.h"
 #include "core/SyncExecute.h"
 #include "ui/dialogs/dlgErrors.h"
 #include "ui/main/frmMain.h"
@@ -44,11 +45,11 @@ inline const char* TranscodingTable()
            "Command0=\"\"<%AppPath%>/cores_macosx/ffmpeg\" -nostdin -y -i \"<%InputFile%>\" -vn -c:a libmp3lame "
            "-q:a 6 \"<%OutputFile%>.mp3\"\"\n"
            "\n"
-           "; Runs at the clip's own pace.\n"
+           "; Runs at the clip's own pace; its output grows packet by packet.\n"
            "[Paced]\n"
            "Title=Paced WAV\n"
            "Command0=\"\"<%AppPath%>/cores_macosx/ffmpeg\" -nostdin -y -re -i \"<%InputFile%>\" -vn -c:a pcm_s16le "
-           "\"<%OutputFile%>.wav\"\"\n"
+           "-flush_packets 1 \"<%OutputFile%>.wav\"\"\n"
            "\n"
            "[TwoSteps]\n"
            "Title=Two steps\n"
@@ -147,7 +148,8 @@ protected:
 };
 
 // Processes this test started and left behind: unreaped or running children
-// (the fake site aside), and anything whose command line names the folder.
+// (the fake site and the keeper of this program's children aside), and
+// anything whose command line names the folder.
 inline std::vector<std::string> ProcessesLeft(const std::string& folder)
 {
     std::vector<std::string> left;
@@ -166,7 +168,8 @@ inline std::vector<std::string> ProcessesLeft(const std::string& folder)
         std::istringstream rest(stat.substr(close + 2));
         std::string state, ppid;
         rest >> state >> ppid;
-        const bool child = ppid == self && cmdline.find("fake_site.py") == std::string::npos;
+        const bool child = ppid == self && cmdline.find("fake_site.py") == std::string::npos &&
+                           pid != std::to_string(ChildKeeper::KeeperPid());
         const bool named = !folder.empty() && cmdline.find(folder) != std::string::npos;
         if (child || named) left.push_back(pid + " " + state + " " + cmdline);
     }

@@ -73,10 +73,6 @@ void RemoveTree(const std::string& path)
     std::filesystem::remove_all(path, ignored);
 }
 
-namespace {
-
-// The first line a child writes on fd, without its line end; what came
-// when the time is up or the child closed its end.
 std::string ReadFirstLine(int fd, int timeoutMs)
 {
     using namespace std::chrono;
@@ -94,6 +90,8 @@ std::string ReadFirstLine(int fd, int timeoutMs)
         line += c;
     }
 }
+
+namespace {
 
 void LinkEntries(const std::string& from, const std::string& to, const std::vector<std::string>& skip)
 {

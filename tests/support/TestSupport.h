@@ -79,6 +79,10 @@ std::vector<int> LiveProcessesMentioning(const std::string& text);
 // time is killed. False when it had to be killed.
 bool TerminateAndReap(int pid, int timeoutMs);
 
+// The first line a child writes on fd, without its line end; what came
+// when the time is up or the child closed its end.
+std::string ReadFirstLine(int fd, int timeoutMs);
+
 // Runs the event loop until the predicate holds or the time is up; returns
 // the predicate's last value.
 bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs);

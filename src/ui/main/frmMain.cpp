@@ -20,6 +20,7 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "convert/FFmpegConverter.h"
 #include "convert/ReadTransCoding.h"
@@ -47,6 +48,7 @@
 #include "ui/main/BrowserIntegration.h"
 #include "ui/main/ChoiceSizing.h"
 #include "ui/main/KeywordHistoryBox.h"
+#include "ui/main/LostDisplay.h"
 #include "ui/main/SettingRecords.h"
 #include "ui/main/SettingsFile.h"
 
@@ -155,10 +157,14 @@ frmMain::frmMain(wxWindow* parent, wxWindowID id, const wxString& caption, const
     InitMembers();
     PROXY.clear();
     m_Settings.Open();
-    // From here on a signal that ends the session closes the window, and
-    // every modal window is known while it shows.
+    // From here on a signal that ends the session closes the window, every
+    // modal window is known while it shows, and a display that goes away
+    // ends the work as a close does.
     InstallEndSignals();
     ModalWindows::Install();
+    LostDisplay::Install([window = wxWeakRef<frmMain>(this)] {
+        if (window) window->EndOnLostDisplay();
+    });
     SiteHosts::Load();
     LoadAppUrls();
     ReadCurlTimeouts();

@@ -185,6 +185,10 @@ public:
     // The close's work while the window still shows: the running work
     // ends, the session's files are written and their failures told.
     void EndSession();
+    // The display went away and the process is about to end: the children
+    // end, the partial download and the temporary files go, as at a close;
+    // no control is touched and no window state is written.
+    void EndOnLostDisplay();
     // SIGTERM, SIGHUP and SIGINT close the window as its close box does: a
     // search under way is cancelled, modal windows end first (the native
     // ones and message boxes included) and no box shows from then on.

@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/intl.h>
 
+#include "core/ChildKeeper.h"
 #include "core/EndSignals.h"
 #include "engine/CurlDownloader.h"
 #include "engine/KeywordDB.h"
@@ -83,4 +84,14 @@ void frmMain::KeepEndingBySignal()
     // close box ends it, and none shows from now on.
     if (m_SearchDownloader) m_SearchDownloader->Cancel();
     ModalWindows::EndAll();
+}
+
+void frmMain::EndOnLostDisplay()
+{
+    // Inside the display connection's I/O error handler: the connection is
+    // gone, so nothing here may reach a control. What a search brought is
+    // on disk already. Children end first, so none writes again.
+    ChildKeeper::KillKeptGroups();
+    CancelRunningWork();
+    RemoveTempFilesAll();
 }
