@@ -12,8 +12,6 @@ MessageBoxHandler& Handler()
     return handler;
 }
 
-bool HasOnlyOk(long style) { return !(style & (wxCANCEL | wxYES_NO)); }
-
 // wxMessageBox's own answer for the dialog's result. The close box of a box
 // with only OK answers OK.
 int AnswerOf(int result, long style)
@@ -23,7 +21,7 @@ int AnswerOf(int result, long style)
     case wxID_YES: return wxYES;
     case wxID_NO: return wxNO;
     case wxID_HELP: return wxHELP;
-    default: return HasOnlyOk(style) ? wxOK : wxCANCEL;
+    default: return HasOnlyOkButton(style) ? wxOK : wxCANCEL;
     }
 }
 
@@ -39,5 +37,7 @@ int ShowMessageBox(const wxString& message, const wxString& caption, long style,
     wxMessageDialog dialog(parent, message, caption, style);
     return AnswerOf(dialog.ShowModal(), style);
 }
+
+bool HasOnlyOkButton(long style) { return !(style & (wxCANCEL | wxYES_NO)); }
 
 void SetMessageBoxHandler(MessageBoxHandler handler) { Handler() = std::move(handler); }

@@ -12,6 +12,9 @@ class wxWindow;
 // wxCANCEL, or wxOK for a box with only OK.
 int ShowMessageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent = nullptr);
 
+// A box with no button but OK, whose close box answers OK.
+bool HasOnlyOkButton(long style);
+
 using MessageBoxHandler = std::function<int(const wxString& message, const wxString& caption, long style)>;
 // Installs a handler in place of the real box; an empty handler restores it.
 void SetMessageBoxHandler(MessageBoxHandler handler);

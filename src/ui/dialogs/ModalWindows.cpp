@@ -9,13 +9,15 @@
 #include <wx/msgdlg.h>
 #include <wx/weakref.h>
 
+#include "ui/dialogs/MessageBox.h"
+
 namespace {
 
 // A message box with no button but OK: its close box answers OK.
 bool HasOnlyOk(wxDialog* dialog)
 {
     auto* box = wxDynamicCast(dialog, wxMessageDialog);
-    return box && !(box->GetMessageDialogStyle() & (wxCANCEL | wxYES_NO));
+    return box && HasOnlyOkButton(box->GetMessageDialogStyle());
 }
 
 // Shows now: in a modal loop of wx's, or (a native message box in the
