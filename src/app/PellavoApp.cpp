@@ -57,6 +57,10 @@ bool PellavoApp::OnInit()
         AppStartup::RemoveLeftoverSideFiles();
     }
 
+    // The event loop can serve child ends now: a keeper that dies is seen
+    // and replaced at once.
+    ChildKeeper::Start();
+
     frmMain* window;
     {
         // Start-up failures are silent: no log box while the window builds.
@@ -72,9 +76,8 @@ int PellavoApp::OnExit() { return wxApp::OnExit(); }
 
 int main(int argc, char** argv)
 {
-    // The keeper of the children starts now, while this process is small
-    // and has one thread: the keeper keeps the old copy of every page the
-    // program changes after the fork, megabytes once the toolkit runs.
+    // The keeper of the children starts before anything else: no child runs
+    // unkept.
     ChildKeeper::Start();
     // Before the toolkit converts the command line.
     AppStartup::MakeCharacterTypeUtf8();

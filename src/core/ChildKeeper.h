@@ -12,22 +12,30 @@
 // to every process group the program started that still has a process, and
 // exits.
 //
+// The keeper is a program of its own beside the executable, started without
+// a copy of this process: it carries no part of the program's name, so
+// ending the program by name (killall, pkill, pkill -f) does not end it
+// with the program, and it shares none of the program's memory, so the
+// program's own forks cost what they cost without it.
+//
 // Each child tells the keeper of its own group from the child side, after it
 // leads the group and before exec, so no child runs unkept even when the
 // program dies right after the fork. The parent tells it again and keeps its
-// own record of the groups until no process is left in them. A keeper found
-// gone (a send fails) is replaced, and the new one is told every group that
-// still has a process. A keeper that died is an ended child that no one
-// owns: the orphan reaper reaps it.
+// own record of the groups until no process is left in them. A keeper that
+// ends is replaced at once, and the new one is told every group that still
+// has a process: the program is its parent and, once an event loop serves
+// child ends (ChildExitWatch), sees it end and reaps it itself. A send that
+// finds the keeper gone replaces it too.
 //
 // Detached starts (Launcher: the player, the browser, the manual; the auto
 // update's installer) are not kept: they must outlive the program.
 namespace ChildKeeper {
 
-// A keeper runs from here on. The first call in a process forks it; a
-// forked copy of the program starts one of its own. The application calls
-// it first thing in main, while it is small and has one thread; every
-// child start calls it too.
+// A keeper runs from here on. The first call in a process starts it; a
+// forked copy of the program starts one of its own. Once an application
+// object exists, a call also watches the keeper's end, so one that dies is
+// replaced at once. The application calls it first thing in main and again
+// when its event loop can serve; every child start calls it too.
 void Start();
 
 // In the forked child, once it leads its own process group and before it

@@ -1,7 +1,6 @@
 #include "core/KeeperProcess.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -12,46 +11,21 @@
 
 namespace {
 
-// Where the socket ends up, and how often the groups with no process left
-// are forgotten.
-constexpr int kSocketFd = 3;
+// How often the groups with no process left are forgotten while any is held.
 constexpr int kForgetEveryMs = 1000;
 
-bool IgnoredByKeeper(int signal)
-{
-    return signal == SIGHUP || signal == SIGINT || signal == SIGTERM || signal == SIGQUIT || signal == SIGPIPE;
-}
-
-// Replaces every handler inherited from the program, then takes signals.
-void ResetSignals()
+// The signals that end a session or a terminal are not the keeper's to
+// obey: it ends when the program has gone. Then it takes signals.
+void IgnoreEndingSignals()
 {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
-    for (int signal = 1; signal < NSIG; ++signal) {
-        action.sa_handler = IgnoredByKeeper(signal) ? SIG_IGN : SIG_DFL;
-        sigaction(signal, &action, nullptr);  // fails for SIGKILL, SIGSTOP and the C library's own
-    }
+    action.sa_handler = SIG_IGN;
+    const int ignored[] = {SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGPIPE};
+    for (int signal : ignored) sigaction(signal, &action, nullptr);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-}
-
-// /dev/null as 0, 1 and 2, the socket as 3, nothing else. An inherited
-// descriptor kept open would hold a pipe, the display connection or the
-// program's own end of the pair open after the program has gone.
-int KeepOnlySocket(int socketFd, int fdLimit)
-{
-    if (socketFd != kSocketFd) {
-        if (dup2(socketFd, kSocketFd) < 0) _exit(1);
-        socketFd = kSocketFd;
-    }
-    const int devNull = open("/dev/null", O_RDWR);
-    if (devNull >= 0)
-        for (int fd = 0; fd < 3; ++fd)
-            if (fd != devNull) dup2(devNull, fd);
-    if (close_range(kSocketFd + 1, ~0U, 0) != 0)
-        for (int fd = kSocketFd + 1; fd < fdLimit; ++fd) close(fd);
-    return socketFd;
 }
 
 long NowMs()
@@ -79,8 +53,10 @@ void ServeUntilTheProgramEnds(int socketFd, KeptGroups* groups)
 {
     long lastForget = NowMs();
     for (;;) {
+        // Holding nothing, nothing can go stale: no wake-up until the program speaks.
+        const int timeoutMs = groups->Count() > 0 ? kForgetEveryMs : -1;
         struct pollfd wait = {socketFd, POLLIN, 0};
-        if (poll(&wait, 1, kForgetEveryMs) > 0 && !TakeMessage(socketFd, groups)) return;
+        if (poll(&wait, 1, timeoutMs) > 0 && !TakeMessage(socketFd, groups)) return;
         const long now = NowMs();
         if (now - lastForget >= kForgetEveryMs) {
             groups->ForgetGone();
@@ -91,11 +67,9 @@ void ServeUntilTheProgramEnds(int socketFd, KeptGroups* groups)
 
 }  // namespace
 
-void RunKeeperProcess(int socketFd, int fdLimit)
+void RunKeeperProcess(int socketFd)
 {
-    setpgid(0, 0);
-    ResetSignals();
-    socketFd = KeepOnlySocket(socketFd, fdLimit);
+    IgnoreEndingSignals();
     KeptGroups groups;
     ServeUntilTheProgramEnds(socketFd, &groups);
     groups.KillAll();

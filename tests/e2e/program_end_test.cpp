@@ -1,6 +1,7 @@
 // Nothing of the program outlives it, however it ends: killed (SIGKILL)
-// during a download or a conversion, or its display gone during a
-// download. The real program runs on an X server of the test's own, against
+// during a download or a conversion, by its id or by its name as killall
+// and pkill would do it, killed after its keeper alone was killed, or its
+// display gone during a download. The real program runs on an X server of the test's own, against
 // the fake site, and the test clicks its Rec Start there. Within 3 s no
 // process the program started runs and the output folder grows no more;
 // after a lost display the partial download and the program's temporary
@@ -47,7 +48,13 @@ std::map<std::string, long> SizesIn(const std::string& folder)
     return sizes;
 }
 
-enum class Ending { kSigkill, kLostDisplay };
+enum class Ending {
+    kSigkill,
+    kByCommandName,      // killall -9 Pellavo2, pkill -9 Pellavo2
+    kByCommandLine,      // pkill -9 -f Pellavo2
+    kKeeperThenProgram,  // SIGKILL to the keeper alone, then to the program
+    kLostDisplay,
+};
 
 struct EndCase {
     const char* name;
@@ -169,6 +176,33 @@ protected:
         ProgramEnded();
     }
 
+    // The program's one child that is not at work: its keeper.
+    int Keeper()
+    {
+        int keeper = -1, count = 0;
+        for (const ProcessEntry& entry : testsupport::DescendantsOf(pid))
+            if (entry.parent == pid && entry.name != GetParam().worker && entry.state != 'Z') {
+                keeper = entry.pid;
+                ++count;
+            }
+        return count == 1 ? keeper : -1;
+    }
+
+    // The keeper alone: the program sees it end and starts another.
+    void KillTheKeeper()
+    {
+        const int keeper = Keeper();
+        ASSERT_GT(keeper, 0) << "no keeper, or more than one child beside the " << GetParam().worker;
+        kill(keeper, SIGKILL);
+        EXPECT_TRUE(testsupport::RunLoopUntil(
+            [&] {
+                const int now = Keeper();
+                return now > 0 && now != keeper;
+            },
+            3000))
+            << "the keeper was not replaced";
+    }
+
     std::string Log() const { return testsupport::ReadFile(runDir.File("program.log")); }
 
     testsupport::PrivateXServer display;
@@ -191,11 +225,18 @@ TEST_P(ProgramEnd, LeavesNothingRunningOrGrowing)
     ASSERT_TRUE(working) << c.worker << " did not run or " << c.outputFile << " did not grow\n" << Log();
 
     const std::string temp = runDir.File("temp");
-    if (c.ending == Ending::kSigkill) {
+    switch (c.ending) {
+    case Ending::kSigkill: kill(pid, SIGKILL); break;
+    case Ending::kByCommandName: testsupport::KillAsByName(pid, testsupport::NameMatch::kCommandName); break;
+    case Ending::kByCommandLine: testsupport::KillAsByName(pid, testsupport::NameMatch::kCommandLine); break;
+    case Ending::kKeeperThenProgram:
+        KillTheKeeper();
         kill(pid, SIGKILL);
-    } else {
+        break;
+    case Ending::kLostDisplay:
         ASSERT_FALSE(runkit::FilesIn(temp).empty()) << "the program keeps no temporary files";
         display.Stop();
+        break;
     }
     ASSERT_TRUE(ProgramEnded());
     EXPECT_TRUE(testsupport::RunLoopUntil([&] { return testsupport::StillRunning(below).empty(); }, 3000))
@@ -220,5 +261,11 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"DisplayGoneDuringADownload", "media.yt.localhost", "slow2", runkit::kMp3, "curl",
                               "Clip_slow2.tmp.mp4", Ending::kLostDisplay},
                       EndCase{"KilledDuringAConversion", "media.av.localhost", "avlong1", runkit::kPaced, "ffmpeg",
-                              "Clip_avlong1.wav", Ending::kSigkill}),
+                              "Clip_avlong1.wav", Ending::kSigkill},
+                      EndCase{"KilledByCommandNameDuringADownload", "media.yt.localhost", "slow3", runkit::kMp3,
+                              "curl", "Clip_slow3.tmp.mp4", Ending::kByCommandName},
+                      EndCase{"KilledByCommandLineDuringAConversion", "media.av.localhost", "avlong2", runkit::kPaced,
+                              "ffmpeg", "Clip_avlong2.wav", Ending::kByCommandLine},
+                      EndCase{"KeeperKilledAloneThenTheProgramDuringADownload", "media.yt.localhost", "slow4",
+                              runkit::kMp3, "curl", "Clip_slow4.tmp.mp4", Ending::kKeeperThenProgram}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -89,6 +90,45 @@ inline std::string StillRunning(const std::vector<ProcessEntry>& processes)
     for (const ProcessEntry& entry : processes)
         if (IsRunning(entry.pid)) running += std::to_string(entry.pid) + " " + entry.name + "\n";
     return running;
+}
+
+// What ending a program by its name would reach: "killall NAME" and
+// "pkill NAME" match the command name (the kernel's comm, at most 15 bytes),
+// "pkill -f NAME" the whole command line.
+enum class NameMatch { kCommandName, kCommandLine };
+
+inline std::string CommandLine(int pid)
+{
+    std::string line = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+    for (char& c : line)
+        if (c == '\0') c = ' ';
+    return line;
+}
+
+// SIGKILL, by process id, to those of the program and what runs below it
+// that ending the program by its name would reach: its command name, or the
+// name of its file in a command line. Nothing else on the machine is
+// touched. The latest started go first, so none of them sees another end
+// before its own kill. Returns the ids killed.
+inline std::vector<int> KillAsByName(int program, NameMatch how)
+{
+    ProcessEntry self;
+    if (!ReadProcess(program, &self)) return {};
+    const std::string line = CommandLine(program);
+    const std::string argv0 = line.substr(0, line.find(' '));
+    const std::string fileName = argv0.substr(argv0.rfind('/') + 1);
+    std::vector<ProcessEntry> tree = DescendantsOf(program);
+    tree.push_back(self);
+    std::vector<int> matched;
+    for (const ProcessEntry& entry : tree) {
+        const bool match = how == NameMatch::kCommandName
+                               ? entry.name == self.name
+                               : CommandLine(entry.pid).find(fileName) != std::string::npos;
+        if (match) matched.push_back(entry.pid);
+    }
+    std::sort(matched.rbegin(), matched.rend());
+    for (int pid : matched) kill(pid, SIGKILL);
+    return matched;
 }
 
 // SIGKILL to those of the processes that still run, then waits for their

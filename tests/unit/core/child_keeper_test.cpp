@@ -1,8 +1,11 @@
 // Nothing of a program outlives it: the program here is this test program
 // run again, which starts children the way the application does (a tool, a
 // shell that starts a second program, a shell that leaves a program behind
-// in the background, a synchronous run) and is then killed. No process it
-// started lives on, also when its keeper died on the way and was replaced.
+// in the background, a synchronous run) and is then killed: by its id, by
+// its name as killall and pkill would do it, or after its keeper alone was
+// killed. No process it started lives on, also when its keeper died on the
+// way and was replaced. The keeper is a program of its own, in the root
+// folder.
 // The table of kept groups forgets a group only once no process is left in
 // it.
 #include <gtest/gtest.h>
@@ -26,6 +29,7 @@
 #include "core/ChildExitWatch.h"
 #include "core/ChildKeeper.h"
 #include "core/ChildSpawn.h"
+#include "core/KeeperProcess.h"
 #include "core/KeptGroups.h"
 #include "core/OrphanReaper.h"
 #include "core/SyncExecute.h"
@@ -58,7 +62,13 @@ int ReadPid(const std::string& path)
     return pid;
 }
 
-enum class Ending { kSigkill, kInterruptOfItsGroup };
+enum class Ending {
+    kSigkill,
+    kInterruptOfItsGroup,
+    kByCommandName,   // killall -9 NAME, pkill -9 NAME
+    kByCommandLine,   // pkill -9 -f NAME
+    kKeeperThenProgram,  // SIGKILL to the keeper alone, then to the program
+};
 
 struct ProgramCase {
     const char* name;
@@ -88,6 +98,15 @@ void ActAsTheProgram(const ProgramCase& c, const std::string& ready)
     TickCountingWatcher late("sleep 300; :", kSlowTickMs);
     if (c.keeperDiesOnTheWay && ChildKeeper::KeeperPid() == firstKeeper)
         return WriteFile(ready, "the keeper was not replaced");
+    WriteFile(ready + ".keeper", std::to_string(ChildKeeper::KeeperPid()));
+    if (c.ending == Ending::kKeeperThenProgram) {
+        // Its keeper is killed while it waits in its event loop, as the
+        // window waits: no child start tells it that the keeper is gone.
+        TickCountingWatcher last("sleep 300; :", kSlowTickMs);
+        WriteFile(ready, "ready");
+        RunLoopUntil([] { return false; }, 600000);
+        return WriteFile(ready, "the wait ended");
+    }
     WriteFile(ready, "ready");
     wxString out, err;
     SyncExecute("sleep 300; :", &out, &err, 600000);
@@ -119,10 +138,29 @@ int StartTheProgram(const std::string& ready, const std::string& log, const std:
     return pid;
 }
 
-void End(int program, Ending ending)
+// The keeper alone: the program sees it end and starts another, which it
+// tells of the groups.
+void KillTheKeeper(int program, int keeper)
 {
-    if (ending == Ending::kSigkill) kill(program, SIGKILL);
-    else kill(-program, SIGINT);
+    ASSERT_GT(keeper, 0);
+    kill(keeper, SIGKILL);
+    EXPECT_TRUE(RunLoopUntil(
+        [&] { return Reaped(keeper) && CountNamed(DescendantsOf(program), kKeeperProgramName) == 1; }, 3000))
+        << "the keeper was not replaced";
+}
+
+void End(int program, Ending ending, int keeper)
+{
+    switch (ending) {
+    case Ending::kSigkill: kill(program, SIGKILL); break;
+    case Ending::kInterruptOfItsGroup: kill(-program, SIGINT); break;
+    case Ending::kByCommandName: KillAsByName(program, NameMatch::kCommandName); break;
+    case Ending::kByCommandLine: KillAsByName(program, NameMatch::kCommandLine); break;
+    case Ending::kKeeperThenProgram:
+        KillTheKeeper(program, keeper);
+        kill(program, SIGKILL);
+        break;
+    }
     int status;
     if (!RunLoopUntil([&] { return WaitPidRetry(program, &status, WNOHANG) == program; }, kWaitMs)) {
         kill(program, SIGKILL);
@@ -157,7 +195,7 @@ TEST_P(KilledProgram, LeavesNoProcessBehind)
         },
         kWaitMs);
     const bool isReady = ReadFile(ready) == "ready" && CountNamed(started, "sleep") == kSleepsOfTheProgram;
-    End(program, GetParam().ending);
+    End(program, GetParam().ending, ReadPid(ready + ".keeper"));
     if (!isReady) KillThoseStillRunning(started);
     ASSERT_TRUE(isReady) << ReadFile(ready) << "\n" << ReadFile(log);
 
@@ -170,7 +208,10 @@ INSTANTIATE_TEST_SUITE_P(
     Endings, KilledProgram,
     ::testing::Values(ProgramCase{"Sigkill", false, Ending::kSigkill},
                       ProgramCase{"SigkillAfterTheKeeperWasReplaced", true, Ending::kSigkill},
-                      ProgramCase{"InterruptOfTheProgramsGroup", false, Ending::kInterruptOfItsGroup}),
+                      ProgramCase{"InterruptOfTheProgramsGroup", false, Ending::kInterruptOfItsGroup},
+                      ProgramCase{"KilledByCommandName", false, Ending::kByCommandName},
+                      ProgramCase{"KilledByCommandLine", false, Ending::kByCommandLine},
+                      ProgramCase{"KeeperKilledAloneThenTheProgram", false, Ending::kKeeperThenProgram}),
     [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -233,4 +274,37 @@ TEST(KeptGroups, RefusesIdsThatNameNoSingleGroup)
     KeptGroups groups;
     for (int id : {0, 1, -1, -42}) EXPECT_FALSE(groups.Keep(id)) << id;
     EXPECT_EQ(groups.Count(), 0);
+}
+
+namespace {
+
+std::string LinkTarget(const std::string& path)
+{
+    char target[PATH_MAX];
+    const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    return n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string();
+}
+
+}  // namespace
+
+// The keeper is a program of its own: nothing that ends this program by its
+// name reaches it, it shares none of its memory, and it keeps no folder busy
+// (a removable disk the program was started from can be unmounted).
+TEST(ChildKeeper, IsAProgramOfItsOwnInTheRootFolder)
+{
+    ChildKeeper::Start();
+    const int keeper = ChildKeeper::KeeperPid();
+    ASSERT_GT(keeper, 0);
+    const std::string proc = "/proc/" + std::to_string(keeper);
+    ProcessEntry self, kept;
+    ASSERT_TRUE(ReadProcess(getpid(), &self));
+    ASSERT_TRUE(ReadProcess(keeper, &kept));
+    const std::string exe = LinkTarget("/proc/self/exe");
+    const std::string fileName = exe.substr(exe.rfind('/') + 1);
+
+    EXPECT_EQ(kept.name, kKeeperProgramName);
+    EXPECT_NE(kept.name, self.name);
+    EXPECT_EQ(CommandLine(keeper).find(fileName), std::string::npos) << CommandLine(keeper);
+    EXPECT_NE(LinkTarget(proc + "/exe"), exe) << "a copy of this program";
+    EXPECT_EQ(LinkTarget(proc + "/cwd"), "/");
 }
