@@ -87,11 +87,29 @@ pid_t SpawnKeeper(const std::string& path, int keeperEnd)
     return pid;
 }
 
+// Never blocks and never raises SIGPIPE: a keeper that is gone or stopped
+// must not hold the program up. False when the keeper is gone; a message
+// that finds a stopped keeper's queue full is lost.
+bool SendNow(int fd, KeeperMessage::Kind kind, int pgid)
+{
+    const KeeperMessage message{kind, pgid};
+    for (;;) {
+        if (send(fd, &message, sizeof message, MSG_NOSIGNAL | MSG_DONTWAIT) >= 0) return true;
+        if (errno == EINTR) continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+}
+
+// A new keeper is told every group that still has a process before it
+// starts: should the program end while it starts, the keeper still finds
+// them waiting on its end.
 bool StartKeeper()
 {
     const std::string path = KeeperPath();
     int pair[2];
     if (path.empty() || socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return false;
+    g_groups.ForgetGone();
+    for (int pgid : g_groups) SendNow(pair[0], KeeperMessage::kKeep, pgid);
     const pid_t pid = SpawnKeeper(path, pair[1]);
     close(pair[1]);
     if (pid < 0) {
@@ -124,28 +142,6 @@ void WatchKeeper()
     if (g_keeperWatch == 0) OrphanReaper::Release(keeper);
 }
 
-// Never blocks and never raises SIGPIPE: a keeper that is gone or stopped
-// must not hold the program up. False when the keeper is gone; a message
-// that finds a stopped keeper's queue full is lost.
-bool SendNow(int fd, KeeperMessage::Kind kind, int pgid)
-{
-    const KeeperMessage message{kind, pgid};
-    for (;;) {
-        if (send(fd, &message, sizeof message, MSG_NOSIGNAL | MSG_DONTWAIT) >= 0) return true;
-        if (errno == EINTR) continue;
-        return errno == EAGAIN || errno == EWOULDBLOCK;
-    }
-}
-
-// A new keeper is told every group that still has a process.
-void StartKeeperAndTellGroups()
-{
-    if (!StartKeeper()) return;
-    WatchKeeper();
-    g_groups.ForgetGone();
-    for (int pgid : g_groups) SendNow(g_socket, KeeperMessage::kKeep, pgid);
-}
-
 // The old keeper, if watched, is still reaped by its own watch.
 void ReplaceKeeper()
 {
@@ -153,7 +149,7 @@ void ReplaceKeeper()
     g_socket = -1;
     g_keeper = -1;
     g_keeperWatch = 0;
-    StartKeeperAndTellGroups();
+    if (StartKeeper()) WatchKeeper();
 }
 
 void Send(KeeperMessage::Kind kind, int pgid)
@@ -179,7 +175,7 @@ void Start()
         g_owner = getpid();
         g_groups = KeptGroups();
     }
-    StartKeeperAndTellGroups();
+    if (StartKeeper()) WatchKeeper();
 }
 
 void KeepOwnGroup()

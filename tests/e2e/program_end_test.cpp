@@ -23,6 +23,7 @@
 #include "ProcessTree.h"
 #include "RunKit.h"
 #include "core/ChildSpawn.h"
+#include "core/KeeperProcess.h"
 #include "core/OrphanReaper.h"
 
 namespace {
@@ -176,12 +177,13 @@ protected:
         ProgramEnded();
     }
 
-    // The program's one child that is not at work: its keeper.
+    // The program's keeper, once it runs as itself (started, a child is a
+    // copy of the program until it has loaded its own program).
     int Keeper()
     {
         int keeper = -1, count = 0;
         for (const ProcessEntry& entry : testsupport::DescendantsOf(pid))
-            if (entry.parent == pid && entry.name != GetParam().worker && entry.state != 'Z') {
+            if (entry.parent == pid && entry.name == kKeeperProgramName && entry.state != 'Z') {
                 keeper = entry.pid;
                 ++count;
             }
@@ -192,7 +194,7 @@ protected:
     void KillTheKeeper()
     {
         const int keeper = Keeper();
-        ASSERT_GT(keeper, 0) << "no keeper, or more than one child beside the " << GetParam().worker;
+        ASSERT_GT(keeper, 0) << "no keeper of its own name, or more than one";
         kill(keeper, SIGKILL);
         EXPECT_TRUE(testsupport::RunLoopUntil(
             [&] {
