@@ -65,8 +65,8 @@ int ReadPid(const std::string& path)
 enum class Ending {
     kSigkill,
     kInterruptOfItsGroup,
-    kByCommandName,   // killall -9 NAME, pkill -9 NAME
-    kByCommandLine,   // pkill -9 -f NAME
+    kByCommandName,      // killall -9 NAME, pkill -9 NAME
+    kByCommandLine,      // pkill -9 -f NAME
     kKeeperThenProgram,  // SIGKILL to the keeper alone, then to the program
 };
 
