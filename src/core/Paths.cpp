@@ -12,6 +12,7 @@
 wxString DataDir() { return "./data/"; }
 wxString TempDir() { return "./temp/"; }
 wxString FFMpegDs() { return "./cores_macosx/ffmpegds"; }
+
 wxString WholePath(const wxString& path)
 {
     wxFileName whole(path);

@@ -11,8 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -65,9 +63,7 @@ struct EndCase {
 
 std::ostream& operator<<(std::ostream& out, const EndCase& c) { return out << c.name; }
 
-// The real program, a copy in the run folder, on an X server of the test's
-// own; this test is its parent and reaps it.
-class RealProgram : public runkit::RunTest {
+class ProgramEnd : public runkit::RunTest, public ::testing::WithParamInterface<EndCase> {
 protected:
     void SetUp() override
     {
@@ -86,29 +82,36 @@ protected:
         runkit::RunTest::TearDown();
     }
 
-    // Where the middle of a control stands in the main window: read from
-    // the window of this build opened here with the same settings.
-    wxPoint ControlOffset(const std::map<std::string, std::string>& settings,
-                          const std::function<wxWindow*(frmMain*)>& control)
+    std::map<std::string, std::string> ProgramSettings()
     {
-        frmMain* w = Open(settings);
+        std::map<std::string, std::string> settings = Settings(GetParam().format);
+        settings["HostYouTubeMedia"] = std::string(site->HostPort(GetParam().mediaHost).utf8_str());
+        settings["DownloadMode"] = "0";
+        settings["SourceURL"] = std::string(WatchUrl(GetParam().videoId).utf8_str());
+        return settings;
+    }
+
+    // Where the middle of Rec Start stands in the main window: read from
+    // the window of this build opened here with the same settings.
+    wxPoint StartButtonOffset()
+    {
+        frmMain* w = Open(ProgramSettings());
         testsupport::RunLoopUntil([&] { return w->IsShownOnScreen(); }, kWaitMs);
         testsupport::HandleQueuedEvents();
-        const wxRect rect = control(w)->GetScreenRect();
-        const wxPoint offset = rect.GetPosition() + rect.GetSize() / 2 - w->GetScreenPosition();
+        const wxRect button = w->m_ButtonStart->GetScreenRect();
+        const wxPoint offset = button.GetPosition() + button.GetSize() / 2 - w->GetScreenPosition();
         CloseWindow();
-        // The window here wrote its own at its close.
-        mainkit::WriteSettingsFile(settings);
         return offset;
     }
 
-    bool StartProgram(const std::string& displayName)
+    // On the test's display unless another is named.
+    bool StartProgram(const std::string& displayName = std::string())
     {
         const std::string program = runDir.File("Pellavo2");
         const std::string log = runDir.File("program.log");
         pid = fork();
         if (pid == 0) {
-            setenv("DISPLAY", displayName.c_str(), 1);
+            setenv("DISPLAY", (displayName.empty() ? display.Name() : displayName).c_str(), 1);
             const int devNull = open("/dev/null", O_RDONLY);
             const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(devNull, 0);
@@ -121,66 +124,19 @@ protected:
         if (pid > 0) OrphanReaper::Own(pid);
         return pid > 0;
     }
-    bool StartProgram() { return StartProgram(display.Name()); }
-
-    // The main window of the program on that display, where it stands.
-    bool WindowShows(const testsupport::PrivateXServer& on, int* x, int* y)
-    {
-        return testsupport::RunLoopUntil([&] { return on.FindWindow(pid, "Strimora2", x, y); }, kWaitMs);
-    }
-
-    // Clicks at offset in the main window until done() holds.
-    bool ClickUntil(const wxPoint& offset, const std::function<bool()>& done)
-    {
-        int x = 0, y = 0;
-        if (!WindowShows(display, &x, &y)) return false;
-        for (int i = 0; i < kClicks; ++i) {
-            display.Click(x + offset.x, y + offset.y);
-            if (testsupport::RunLoopUntil(done, kClickAnsweredMs)) return true;
-        }
-        return false;
-    }
-
-    // Waits for the program's end, and reaps it; its wait status in *status.
-    bool ProgramEnded(int timeoutMs = kWaitMs, int* status = nullptr)
-    {
-        int ended = 0;
-        if (!testsupport::RunLoopUntil([&] { return WaitPidRetry(pid, &ended, WNOHANG) == pid; }, timeoutMs))
-            return false;
-        OrphanReaper::Release(pid);
-        pid = -1;
-        if (status) *status = ended;
-        return true;
-    }
-
-    void EndProgram()
-    {
-        if (pid <= 0) return;
-        kill(pid, SIGKILL);
-        ProgramEnded();
-    }
-
-    std::string Log() const { return testsupport::ReadFile(runDir.File("program.log")); }
-
-    testsupport::PrivateXServer display;
-    int pid = -1;
-};
-
-class ProgramEnd : public RealProgram, public ::testing::WithParamInterface<EndCase> {
-protected:
-    std::map<std::string, std::string> ProgramSettings()
-    {
-        std::map<std::string, std::string> settings = Settings(GetParam().format);
-        settings["HostYouTubeMedia"] = std::string(site->HostPort(GetParam().mediaHost).utf8_str());
-        settings["DownloadMode"] = "0";
-        settings["SourceURL"] = std::string(WatchUrl(GetParam().videoId).utf8_str());
-        return settings;
-    }
 
     // Clicks Rec Start until the output file appears.
     bool PressRecStart(const wxPoint& offset)
     {
-        return ClickUntil(offset, [&] { return !runkit::FilesIn(outDir).empty(); });
+        int x = 0, y = 0;
+        if (!testsupport::RunLoopUntil([&] { return display.FindWindow(pid, "Strimora2", &x, &y); }, kWaitMs))
+            return false;
+        for (int i = 0; i < kClicks; ++i) {
+            display.Click(x + offset.x, y + offset.y);
+            if (testsupport::RunLoopUntil([&] { return !runkit::FilesIn(outDir).empty(); }, kClickAnsweredMs))
+                return true;
+        }
+        return false;
     }
 
     // Waits until the worker runs under the program and its file grows;
@@ -198,6 +154,28 @@ protected:
             },
             kWaitMs);
     }
+
+    bool ProgramEnded()
+    {
+        int status;
+        if (!testsupport::RunLoopUntil([&] { return WaitPidRetry(pid, &status, WNOHANG) == pid; }, kWaitMs))
+            return false;
+        OrphanReaper::Release(pid);
+        pid = -1;
+        return true;
+    }
+
+    void EndProgram()
+    {
+        if (pid <= 0) return;
+        kill(pid, SIGKILL);
+        ProgramEnded();
+    }
+
+    std::string Log() const { return testsupport::ReadFile(runDir.File("program.log")); }
+
+    testsupport::PrivateXServer display;
+    int pid = -1;
 };
 
 }  // namespace
@@ -206,7 +184,8 @@ TEST_P(ProgramEnd, LeavesNothingRunningOrGrowing)
 {
     const EndCase& c = GetParam();
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    const wxPoint offset = ControlOffset(ProgramSettings(), [](frmMain* w) { return w->m_ButtonStart; });
+    const wxPoint offset = StartButtonOffset();
+    mainkit::WriteSettingsFile(ProgramSettings());  // the window here wrote its own at its close
     ASSERT_TRUE(StartProgram());
     ASSERT_TRUE(PressRecStart(offset)) << "no transfer started on " << display.Name() << "\n" << Log();
     std::vector<ProcessEntry> below;
@@ -264,18 +243,69 @@ double MsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The real program at the ends of a session that are not kills: its own
+// settings, a control of its window clicked, its end and its exit status.
+class ProgramEndAtOnce : public ProgramEnd {
+protected:
+    // Where the middle of a control stands in the main window: read from
+    // the window of this build opened here with the same settings, which
+    // are then the program's.
+    wxPoint ControlOffset(const std::map<std::string, std::string>& settings,
+                          const std::function<wxWindow*(frmMain*)>& control)
+    {
+        frmMain* w = Open(settings);
+        testsupport::RunLoopUntil([&] { return w->IsShownOnScreen(); }, kWaitMs);
+        testsupport::HandleQueuedEvents();
+        const wxRect rect = control(w)->GetScreenRect();
+        const wxPoint offset = rect.GetPosition() + rect.GetSize() / 2 - w->GetScreenPosition();
+        CloseWindow();
+        mainkit::WriteSettingsFile(settings);  // the window here wrote its own at its close
+        return offset;
+    }
+
+    // The program's main window shows on that display.
+    bool WindowShows(const testsupport::PrivateXServer& on)
+    {
+        int x = 0, y = 0;
+        return testsupport::RunLoopUntil([&] { return on.FindWindow(pid, "Strimora2", &x, &y); }, kWaitMs);
+    }
+
+    // Clicks at offset in the main window until done() holds.
+    bool ClickUntil(const wxPoint& offset, const std::function<bool()>& done)
+    {
+        int x = 0, y = 0;
+        if (!testsupport::RunLoopUntil([&] { return display.FindWindow(pid, "Strimora2", &x, &y); }, kWaitMs))
+            return false;
+        for (int i = 0; i < kClicks; ++i) {
+            display.Click(x + offset.x, y + offset.y);
+            if (testsupport::RunLoopUntil(done, kClickAnsweredMs)) return true;
+        }
+        return false;
+    }
+
+    // Reaps the program once it has ended, within the time; its wait status
+    // in *status.
+    bool EndedWithin(int timeoutMs, int* status)
+    {
+        if (!testsupport::RunLoopUntil([&] { return WaitPidRetry(pid, status, WNOHANG) == pid; }, timeoutMs))
+            return false;
+        OrphanReaper::Release(pid);
+        pid = -1;
+        return true;
+    }
+};
+
 }  // namespace
 
 // The close box, then SIGTERM every millisecond until the program has
 // ended: the signals that come while it shuts down change nothing, and it
 // exits as a close ends it, with 0.
-TEST_F(RealProgram, LateSignalsAfterTheCloseBoxChangeNothing)
+TEST_F(ProgramEndAtOnce, LateSignalsAfterTheCloseBoxChangeNothing)
 {
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     mainkit::WriteSettingsFile(Settings(runkit::kNone));
     ASSERT_TRUE(StartProgram());
-    int x = 0, y = 0;
-    ASSERT_TRUE(WindowShows(display, &x, &y)) << Log();
+    ASSERT_TRUE(WindowShows(display)) << Log();
     ASSERT_TRUE(display.CloseWindow(pid, "Strimora2"));
     int status = 0, sent = 0;
     const bool ended = testsupport::RunLoopUntil(
@@ -296,7 +326,7 @@ TEST_F(RealProgram, LateSignalsAfterTheCloseBoxChangeNothing)
 // The display goes while a keyword search waits for a page that does not
 // come: the program ends at once (not when the fetch gives up), its work
 // ended as at a close, and a second start comes up.
-TEST_F(RealProgram, ALostDisplayDuringASearchEndsTheProgramAtOnce)
+TEST_F(ProgramEndAtOnce, ALostDisplayDuringASearchEndsTheProgramAtOnce)
 {
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     std::map<std::string, std::string> settings = Settings(runkit::kNone);
@@ -314,7 +344,7 @@ TEST_F(RealProgram, ALostDisplayDuringASearchEndsTheProgramAtOnce)
     const auto start = std::chrono::steady_clock::now();
     display.Stop();
     int status = 0;
-    const bool ended = ProgramEnded(kPromptEndMs, &status);
+    const bool ended = EndedWithin(kPromptEndMs, &status);
     std::printf("the program ended %.0f ms after its display went (%s)\n", MsSince(start), Described(status).c_str());
     ASSERT_TRUE(ended) << "still running " << kPromptEndMs << " ms after its display went\n" << Log();
     EXPECT_TRUE(testsupport::RunLoopUntil([&] { return testsupport::StillRunning(below).empty(); }, 3000))
@@ -327,6 +357,5 @@ TEST_F(RealProgram, ALostDisplayDuringASearchEndsTheProgramAtOnce)
     testsupport::PrivateXServer second;
     ASSERT_FALSE(second.Name().empty()) << "Xvfb did not start";
     ASSERT_TRUE(StartProgram(second.Name()));
-    int x = 0, y = 0;
-    EXPECT_TRUE(WindowShows(second, &x, &y)) << "a second start did not come up\n" << Log();
+    EXPECT_TRUE(WindowShows(second)) << "a second start did not come up\n" << Log();
 }

@@ -17,9 +17,9 @@ std::function<void()>& Callback()
     return callback;
 }
 
-// Ends the process once the callback has done its work. Not by the
-// toolkit's handler nor by Xlib's, whichever comes first: Xlib's calls
-// exit(), which runs the toolkit's teardown on the dead connection.
+// Ends the process once the callback has done its work, never through the
+// toolkit's handler or Xlib's default one: Xlib's calls exit(), which runs
+// the toolkit's teardown on the dead connection.
 int OnLostDisplay(Display*)
 {
     static bool ran = false;

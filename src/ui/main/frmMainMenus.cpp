@@ -218,15 +218,13 @@ void frmMain::OnMenuitemProxyClick(wxCommandEvent&)
     // A form ended by the end of the session ends whatever its check said:
     // one its check refuses takes nothing, as by Cancel. Half of it (the
     // switch and port without their address) would be a proxy that fails.
-    const bool accepted = form->HoldsAcceptedValues();
-    if (accepted) {
+    if (form->HoldsAcceptedValues()) {
         network.ProxyAddr = form->m_TextProxyAddress->GetValue();
         network.ProxyPort = form->m_TextProxyPort->GetValue();
         network.UseProxy = TakeFlag(form->m_CheckboxProxy);
         network.UseYouTubeHDCheck = TakeFlag(form->m_CheckboxYouTubeHDCheck);
     }
     form->Destroy();
-    if (!accepted) return;
     PROXY = ProxyValue(network);
     // Kept at once: a session may end without a close.
     SaveAfterSettingForm(false);
