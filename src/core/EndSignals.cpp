@@ -12,10 +12,8 @@
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
-constexpr size_t kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
 
 int g_pipe[2] = {-1, -1};
-struct sigaction g_previous[kSignalCount];
 bool g_installed = false;
 
 // Only async-signal-safe work: the signal's number into the non-blocking
@@ -83,20 +81,15 @@ bool Install(Callback callback)
     action.sa_handler = &OnEndSignal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < kSignalCount; ++i) {
-        sigaction(kSignals[i], nullptr, &g_previous[i]);
-        if (g_previous[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &action, nullptr);
+    for (int signal : kSignals) {
+        struct sigaction previous;
+        sigaction(signal, nullptr, &previous);
+        if (previous.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
     }
     g_installed = true;
     return true;
 }
 
-void Uninstall()
-{
-    Reader::Get().SetCallback(nullptr);
-    if (!g_installed) return;
-    for (size_t i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
-    g_installed = false;
-}
+void Silence() { Reader::Get().SetCallback(nullptr); }
 
 }  // namespace EndSignals

@@ -15,8 +15,10 @@ using Callback = std::function<void(int signal)>;
 // event loop cannot serve the pipe; the signals then keep their action.
 bool Install(Callback callback);
 
-// Gives the signals back the action they had before Install and forgets
-// the callback; a signal still in the pipe is dropped.
-void Uninstall();
+// Forgets the callback: from now on a signal changes nothing; one still in
+// the pipe is dropped. The signals stay caught until the process exits (or
+// the next Install): given back their default action, a signal that comes
+// while the program shuts down would end it as killed, its end unfinished.
+void Silence();
 
 }  // namespace EndSignals

@@ -5,11 +5,21 @@
 
 #include <climits>
 
+#include <wx/filename.h>
+
 #include "core/TextHelpers.h"
 
 wxString DataDir() { return "./data/"; }
 wxString TempDir() { return "./temp/"; }
 wxString FFMpegDs() { return "./cores_macosx/ffmpegds"; }
+
+wxString WholePath(const wxString& path)
+{
+    wxFileName whole(path);
+    whole.MakeAbsolute();
+    return whole.GetFullPath();
+}
+
 wxString HomeFolderFile(const wxString& home) { return AddSep(home) + ".pellavo2"; }
 
 wxString ExecutableDir()

@@ -7,6 +7,10 @@ wxString DataDir();   // "./data/"
 wxString TempDir();   // "./temp/"
 wxString FFMpegDs();  // "./cores_macosx/ffmpegds"
 
+// The path from the root, as a message names a file: a relative one from
+// the working directory, "." and ".." taken out, links kept.
+wxString WholePath(const wxString& path);
+
 // The file in a home folder that names the executable's folder for outside
 // tools: "<home>/.pellavo2".
 wxString HomeFolderFile(const wxString& home);

@@ -12,6 +12,7 @@
 
 #include <wx/intl.h>
 
+#include "core/Paths.h"
 #include "core/WriteAllBytes.h"
 
 namespace fs = std::filesystem;
@@ -73,7 +74,7 @@ bool Fail(int error, wxString* why)
 // folder, or another user's file in a sticky folder.
 bool PlaceTaken(const std::string& side, wxString* why)
 {
-    if (why) *why = wxString::Format(_("its side file's place, %s, is taken"), FromNative(side));
+    if (why) *why = wxString::Format(_("its side file's place, %s, is taken"), WholePath(FromNative(side)));
     return false;
 }
 

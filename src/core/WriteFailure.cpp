@@ -2,8 +2,9 @@
 
 #include <sys/stat.h>
 
-#include <wx/filename.h>
 #include <wx/intl.h>
+
+#include "core/Paths.h"
 
 wxString WriteFailure::Describe() const
 {
@@ -14,9 +15,7 @@ wxString WriteFailure::Describe() const
 WriteFailure MakeWriteFailure(const wxString& path, const wxString& why)
 {
     WriteFailure failure;
-    wxFileName whole(path);
-    whole.MakeAbsolute();
-    failure.path = whole.GetFullPath();
+    failure.path = WholePath(path);
     failure.why = why;
     struct stat st;
     failure.oldKept = stat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -201,7 +201,8 @@ void CurlDownloader::StartSingle(wxString url, CurlParam::FileNameType nameType,
     wxString why;
     MainWindowHost* host = FindMainWindowHost();
     if (!WriteInfoFile(infoFile, name, m_outputPath, outputFolder, tempFolder, digestPostfix, &why) && host)
-        host->AppendErrorList(wxString::Format(_("%s: the info file %s could not be written (%s)."), id, infoFile, why));
+        host->AppendErrorList(wxString::Format(_("%s: the info file %s could not be written (%s)."), id,
+                                               WholePath(infoFile), why));
     if (host) {
         host->SetDownloadedFile(m_outputPath);
         host->SetOutputFile(m_outputPath);

@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -110,13 +112,14 @@ protected:
         return offset;
     }
 
-    bool StartProgram()
+    // On the test's display unless another is named.
+    bool StartProgram(const std::string& displayName = std::string())
     {
         const std::string program = runDir.File("Pellavo2");
         const std::string log = runDir.File("program.log");
         pid = fork();
         if (pid == 0) {
-            setenv("DISPLAY", display.Name().c_str(), 1);
+            setenv("DISPLAY", (displayName.empty() ? display.Name() : displayName).c_str(), 1);
             const int devNull = open("/dev/null", O_RDONLY);
             const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(devNull, 0);
@@ -271,3 +274,137 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"KeeperKilledAloneThenTheProgramDuringADownload", "media.yt.localhost", "slow4",
                               runkit::kMp3, "curl", "Clip_slow4.tmp.mp4", Ending::kKeeperThenProgram}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// How long the ends below may take: far less than the stalled page.
+constexpr int kPromptEndMs = 10000;
+
+std::string Described(int status)
+{
+    if (WIFEXITED(status)) return "exited with " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return std::string("killed by ") + sigabbrev_np(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
+double MsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The real program at the ends of a session that are not kills: its own
+// settings, a control of its window clicked, its end and its exit status.
+class ProgramEndAtOnce : public ProgramEnd {
+protected:
+    // Where the middle of a control stands in the main window: read from
+    // the window of this build opened here with the same settings, which
+    // are then the program's.
+    wxPoint ControlOffset(const std::map<std::string, std::string>& settings,
+                          const std::function<wxWindow*(frmMain*)>& control)
+    {
+        frmMain* w = Open(settings);
+        testsupport::RunLoopUntil([&] { return w->IsShownOnScreen(); }, kWaitMs);
+        testsupport::HandleQueuedEvents();
+        const wxRect rect = control(w)->GetScreenRect();
+        const wxPoint offset = rect.GetPosition() + rect.GetSize() / 2 - w->GetScreenPosition();
+        CloseWindow();
+        mainkit::WriteSettingsFile(settings);  // the window here wrote its own at its close
+        return offset;
+    }
+
+    // The program's main window shows on that display.
+    bool WindowShows(const testsupport::PrivateXServer& on)
+    {
+        int x = 0, y = 0;
+        return testsupport::RunLoopUntil([&] { return on.FindWindow(pid, "Strimora2", &x, &y); }, kWaitMs);
+    }
+
+    // Clicks at offset in the main window until done() holds.
+    bool ClickUntil(const wxPoint& offset, const std::function<bool()>& done)
+    {
+        int x = 0, y = 0;
+        if (!testsupport::RunLoopUntil([&] { return display.FindWindow(pid, "Strimora2", &x, &y); }, kWaitMs))
+            return false;
+        for (int i = 0; i < kClicks; ++i) {
+            display.Click(x + offset.x, y + offset.y);
+            if (testsupport::RunLoopUntil(done, kClickAnsweredMs)) return true;
+        }
+        return false;
+    }
+
+    // Reaps the program once it has ended, within the time; its wait status
+    // in *status.
+    bool EndedWithin(int timeoutMs, int* status)
+    {
+        if (!testsupport::RunLoopUntil([&] { return WaitPidRetry(pid, status, WNOHANG) == pid; }, timeoutMs))
+            return false;
+        OrphanReaper::Release(pid);
+        pid = -1;
+        return true;
+    }
+};
+
+}  // namespace
+
+// The close box, then SIGTERM every millisecond until the program has
+// ended: the signals that come while it shuts down change nothing, and it
+// exits as a close ends it, with 0.
+TEST_F(ProgramEndAtOnce, LateSignalsAfterTheCloseBoxChangeNothing)
+{
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    mainkit::WriteSettingsFile(Settings(runkit::kNone));
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WindowShows(display)) << Log();
+    ASSERT_TRUE(display.CloseWindow(pid, "Strimora2"));
+    int status = 0, sent = 0;
+    const bool ended = testsupport::RunLoopUntil(
+        [&] {
+            if (WaitPidRetry(pid, &status, WNOHANG) == pid) return true;
+            if (kill(pid, SIGTERM) == 0) ++sent;
+            usleep(1000);
+            return false;
+        },
+        kWaitMs);
+    ASSERT_TRUE(ended) << Log();
+    OrphanReaper::Release(pid);
+    pid = -1;
+    std::printf("signals sent after the close box: %d\n", sent);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Described(status) << "\n" << Log();
+}
+
+// The display goes while a keyword search waits for a page that does not
+// come: the program ends at once (not when the fetch gives up), its work
+// ended as at a close, and a second start comes up.
+TEST_F(ProgramEndAtOnce, ALostDisplayDuringASearchEndsTheProgramAtOnce)
+{
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    std::map<std::string, std::string> settings = Settings(runkit::kNone);
+    settings["HostYouTubeData"] = std::string(site->HostPort("data.yt.localhost").utf8_str());
+    settings["DownloadMode"] = "2";  // the search page
+    const wxPoint offset = ControlOffset(settings, [](frmMain* w) { return w->m_ButtonSearchYouTube; });
+    // The search box shows the last keyword searched.
+    testsupport::WriteFile(runDir.File("data/keyword-utf8.txt"), "stall\n");
+    ASSERT_TRUE(StartProgram());
+    const auto searching = [] { return !site->RequestsMatching({"vq=stall"}).empty(); };
+    ASSERT_TRUE(ClickUntil(offset, searching)) << "no search started\n" << Log();
+    testsupport::RunLoopUntil([&] { return !testsupport::DescendantsOf(pid).empty(); }, kWaitMs);
+    const std::vector<ProcessEntry> below = testsupport::DescendantsOf(pid);
+
+    const auto start = std::chrono::steady_clock::now();
+    display.Stop();
+    int status = 0;
+    const bool ended = EndedWithin(kPromptEndMs, &status);
+    std::printf("the program ended %.0f ms after its display went (%s)\n", MsSince(start), Described(status).c_str());
+    ASSERT_TRUE(ended) << "still running " << kPromptEndMs << " ms after its display went\n" << Log();
+    EXPECT_TRUE(testsupport::RunLoopUntil([&] { return testsupport::StillRunning(below).empty(); }, 3000))
+        << "still running:\n" << testsupport::StillRunning(below);
+    testsupport::KillThoseStillRunning(below);
+    const std::string home = std::string(wxGetHomeDir().utf8_str());
+    EXPECT_FALSE(testsupport::FileExists(home + "/.strimora2.lock")) << "the one-instance lock stays";
+    EXPECT_TRUE(runkit::FilesIn(runDir.File("temp")).empty()) << "temporary files stay";
+
+    testsupport::PrivateXServer second;
+    ASSERT_FALSE(second.Name().empty()) << "Xvfb did not start";
+    ASSERT_TRUE(StartProgram(second.Name()));
+    EXPECT_TRUE(WindowShows(second)) << "a second start did not come up\n" << Log();
+}

@@ -46,6 +46,25 @@ std::string WindowTitle(Display* display, Window window)
     return title;
 }
 
+// The viewable top-level window of that process with that title, with
+// its attributes; None when there is none.
+Window FindTopLevel(Display* display, int pid, const std::string& title, XWindowAttributes* attributes)
+{
+    Window root, parent;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = None;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && found == None; ++i) {
+            if (XGetWindowAttributes(display, children[i], attributes) && attributes->map_state == IsViewable &&
+                WindowPid(display, children[i]) == pid && WindowTitle(display, children[i]) == title)
+                found = children[i];
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
 }  // namespace
 
 PrivateXServer::PrivateXServer()
@@ -81,28 +100,40 @@ void PrivateXServer::Stop()
     m_pid = -1;
 }
 
+
 bool PrivateXServer::FindWindow(int pid, const std::string& title, int* x, int* y) const
 {
     Display* display = m_name.empty() ? nullptr : XOpenDisplay(m_name.c_str());
     if (!display) return false;
-    Window root, parent;
-    Window* children = nullptr;
-    unsigned count = 0;
-    bool found = false;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) {
-            XWindowAttributes attributes;
-            if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable ||
-                WindowPid(display, children[i]) != pid || WindowTitle(display, children[i]) != title)
-                continue;
-            *x = attributes.x;
-            *y = attributes.y;
-            found = true;
-        }
+    XWindowAttributes attributes;
+    const bool found = FindTopLevel(display, pid, title, &attributes) != None;
+    if (found) {
+        *x = attributes.x;
+        *y = attributes.y;
     }
-    if (children) XFree(children);
     XCloseDisplay(display);
     return found;
+}
+
+bool PrivateXServer::CloseWindow(int pid, const std::string& title) const
+{
+    Display* display = m_name.empty() ? nullptr : XOpenDisplay(m_name.c_str());
+    if (!display) return false;
+    XWindowAttributes attributes;
+    const Window window = FindTopLevel(display, pid, title, &attributes);
+    if (window != None) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XSync(display, False);
+    }
+    XCloseDisplay(display);
+    return window != None;
 }
 
 bool PrivateXServer::Click(int x, int y) const

@@ -31,6 +31,9 @@ public:
     bool FindWindow(int pid, const std::string& title, int* x, int* y) const;
     // A left click at that place of the screen.
     bool Click(int x, int y) const;
+    // Asks that window to close, as its close box does (WM_DELETE_WINDOW);
+    // false while there is no such window.
+    bool CloseWindow(int pid, const std::string& title) const;
 
 private:
     int m_pid = -1;

@@ -135,6 +135,8 @@ bool dlgProxy::HasUserInfo(const wxString& address)
     return rest.Left(end == wxString::npos ? rest.length() : end).Contains("@");
 }
 
+bool dlgProxy::HoldsAcceptedValues() const { return !HasUserInfo(m_TextProxyAddress->GetValue()); }
+
 void dlgProxy::OnCloseRequest(wxCommandEvent& event)
 {
     if (AcceptsAddress()) event.Skip();  // the dialog's own handling ends the modal loop
@@ -150,7 +152,7 @@ void dlgProxy::OnCloseWindow(wxCloseEvent& event)
 
 bool dlgProxy::AcceptsAddress()
 {
-    if (!HasUserInfo(m_TextProxyAddress->GetValue())) return true;
+    if (HoldsAcceptedValues()) return true;
     ShowMessageBox(_("The proxy address must not contain a user name or password (user:password@).\n"
                      "Enter only the proxy's host name or address."),
                    _("Message"), wxOK | wxICON_WARNING | wxCENTRE, this);

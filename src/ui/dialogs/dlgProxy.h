@@ -46,6 +46,9 @@ public:
     // True when a proxy address carries user information ("user@",
     // "user:pass@", also after a scheme).
     static bool HasUserInfo(const wxString& address);
+    // True when the form's own check takes what it holds now. A form ended
+    // while it does not (by the end of the session) ended as by Cancel.
+    bool HoldsAcceptedValues() const;
 
     static bool ShowToolTips() { return true; }
     wxBitmap GetBitmapResource(const wxString&) { return wxNullBitmap; }

@@ -20,6 +20,7 @@
 #include "core/Paths.h"
 #include "core/ReplaceFile.h"
 #include "core/TempNames.h"
+#include "core/TextHelpers.h"
 #include "engine/KeywordDB.h"
 #include "engine/VideoDB.h"
 #include "ui/dialogs/dlgLinksRules.h"
@@ -34,6 +35,8 @@ namespace {
 constexpr const char* kCatalog = "Pellavo";
 constexpr const char* kBundleMarker = ".app/Contents/MacOS/";
 constexpr const char* kDevelopmentFolder = "GCCUnicodeRelease";
+// The one-instance lock's file, in the home folder.
+constexpr const char* kLockFile = ".strimora2.lock";
 
 // The lock this process holds; null while it holds none.
 const wxSingleInstanceChecker* g_heldLock = nullptr;
@@ -133,13 +136,20 @@ InstanceLock TakeInstanceLock()
     InstanceLock checker(new wxSingleInstanceChecker);
     // False: the lock file could not be made or read, and no other
     // instance is known. The program may run, without the lock.
-    if (!checker->Create(".strimora2.lock", wxGetHomeDir())) return checker;
+    if (!checker->Create(kLockFile, wxGetHomeDir())) return checker;
     if (checker->IsAnotherRunning()) return nullptr;
     g_heldLock = checker.get();
     return checker;
 }
 
 bool HoldsInstanceLock() { return g_heldLock != nullptr; }
+
+void RemoveInstanceLockFile()
+{
+    if (!g_heldLock) return;
+    const wxString path = AddSep(wxGetHomeDir()) + kLockFile;
+    unlink(path.fn_str());
+}
 
 void RemoveStaleTempFiles() { RemoveTempFilesStartingWith(TempNames::TempFilePrefix); }
 

@@ -53,6 +53,11 @@ InstanceLock TakeInstanceLock();
 // process's own may be removed there.
 bool HoldsInstanceLock();
 
+// For a process about to end at once with _exit (its display went away):
+// the held lock's file goes now, so that the next start comes up. The lock
+// itself ends with the process.
+void RemoveInstanceLockFile();
+
 // Removes the "_tmp.*" files that an earlier run left in the temp folder.
 // Only for a process that holds the lock.
 void RemoveStaleTempFiles();

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <utility>
 
 // Last: the X headers define names such as None and Status.
@@ -10,22 +11,23 @@
 
 namespace {
 
-XIOErrorHandler g_toolkitHandler = nullptr;
-
 std::function<void()>& Callback()
 {
     static std::function<void()> callback;
     return callback;
 }
 
-int OnLostDisplay(Display* display)
+// Ends the process once the callback has done its work, never through the
+// toolkit's handler or Xlib's default one: Xlib's calls exit(), which runs
+// the toolkit's teardown on the dead connection.
+int OnLostDisplay(Display*)
 {
     static bool ran = false;
     if (!ran) {
         ran = true;
         if (Callback()) Callback()();
     }
-    if (g_toolkitHandler) return g_toolkitHandler(display);
+    std::fflush(nullptr);
     _exit(1);
 }
 
@@ -41,7 +43,7 @@ void Install(std::function<void()> callback)
     static bool installed = false;
     if (installed) return;
     installed = true;
-    g_toolkitHandler = XSetIOErrorHandler(&OnLostDisplay);
+    XSetIOErrorHandler(&OnLostDisplay);
 }
 
 }  // namespace LostDisplay

@@ -387,7 +387,7 @@ frmMain::~frmMain()
 {
     // Nothing reaches the window while it goes, not even a signal.
     ClearMainWindowHost(this);
-    if (m_Settings.IsOwner()) EndSignals::Uninstall();
+    if (m_Settings.IsOwner()) EndSignals::Silence();
     if (m_SyncTimer) m_SyncTimer->Stop();
     // The one-shot watchers go first: they must not touch a control that
     // is about to go.

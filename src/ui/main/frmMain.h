@@ -14,6 +14,7 @@
 //   frmMainBrowser.cpp  browser integration and the drop targets
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -174,7 +175,8 @@ public:
     std::vector<WriteFailure> SaveSessionFiles(bool passwords);
     // Tells the files that could not be written, each with its whole path:
     // in one box, or on standard error when no one can answer a box (the
-    // session ends by a signal, or the window is already going).
+    // session ends by a signal, or the window is already going), there each
+    // failure once.
     void TellUnwrittenFiles(const std::vector<WriteFailure>& failures, bool canAsk = true);
     // What a finished search brought is on disk when it ends: a display
     // that goes away ends the process without a close.
@@ -432,6 +434,9 @@ private:
     bool m_sessionSaved = false;
     // The session ends by a signal.
     bool m_endedBySignal = false;
+    // The failures told on standard error: each once, though the same file
+    // fails again when a setting form and then the close write it.
+    std::set<wxString> m_toldOnStderr;
     // The control that had the keyboard when a run disabled the controls.
     KeyboardFocus m_runFocus;
     // What a search's failure text covered on the status line and in the

@@ -3,7 +3,8 @@
 // The setting forms are passive: each handler fills a form from its record,
 // shows it modally and copies every control back however the form was
 // closed (its button or its close box), then destroys it and writes the
-// settings file.
+// settings file. A form that has a check of its own (the network form) and
+// was ended while the check refuses (at the end of a session) takes nothing.
 #include <unistd.h>
 
 #include <cstdio>
@@ -215,12 +216,14 @@ void frmMain::OnMenuitemProxyClick(wxCommandEvent&)
     form->ShowModal();
 
     // A form ended by the end of the session ends whatever its check said:
-    // an address the check refuses is not taken, the old one stays.
-    const wxString address = form->m_TextProxyAddress->GetValue();
-    if (!dlgProxy::HasUserInfo(address)) network.ProxyAddr = address;
-    network.ProxyPort = form->m_TextProxyPort->GetValue();
-    network.UseProxy = TakeFlag(form->m_CheckboxProxy);
-    network.UseYouTubeHDCheck = TakeFlag(form->m_CheckboxYouTubeHDCheck);
+    // one its check refuses takes nothing, as by Cancel. Half of it (the
+    // switch and port without their address) would be a proxy that fails.
+    if (form->HoldsAcceptedValues()) {
+        network.ProxyAddr = form->m_TextProxyAddress->GetValue();
+        network.ProxyPort = form->m_TextProxyPort->GetValue();
+        network.UseProxy = TakeFlag(form->m_CheckboxProxy);
+        network.UseYouTubeHDCheck = TakeFlag(form->m_CheckboxYouTubeHDCheck);
+    }
     form->Destroy();
     PROXY = ProxyValue(network);
     // Kept at once: a session may end without a close.

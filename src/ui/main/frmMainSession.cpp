@@ -13,6 +13,7 @@
 #include "engine/KeywordDB.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/ModalWindows.h"
+#include "ui/main/AppStartup.h"
 #include "ui/main/SettingsFile.h"
 #include "ui/main/frmMain.h"
 
@@ -33,14 +34,17 @@ std::vector<WriteFailure> frmMain::SaveSessionFiles(bool passwords)
 void frmMain::TellUnwrittenFiles(const std::vector<WriteFailure>& failures, bool canAsk)
 {
     if (failures.empty()) return;
-    wxString text;
-    for (const WriteFailure& failure : failures) text += (text.empty() ? "" : "\n") + failure.Describe();
     // A session that ends by a signal or without its window has no one to
     // answer a box, and a box would hold the end up.
     if (!canAsk || m_endedBySignal) {
-        std::fprintf(stderr, "%s\n", text.utf8_str().data());
+        for (const WriteFailure& failure : failures) {
+            const wxString line = failure.Describe();
+            if (m_toldOnStderr.insert(line).second) std::fprintf(stderr, "%s\n", line.utf8_str().data());
+        }
         return;
     }
+    wxString text;
+    for (const WriteFailure& failure : failures) text += (text.empty() ? "" : "\n") + failure.Describe();
     ShowMessageBox(text, _("Message"), wxOK | wxICON_WARNING | wxCENTRE, this);
 }
 
@@ -94,4 +98,6 @@ void frmMain::EndOnLostDisplay()
     ChildKeeper::KillKeptGroups();
     CancelRunningWork();
     RemoveTempFilesAll();
+    // The process ends with _exit: the lock's own release never runs.
+    AppStartup::RemoveInstanceLockFile();
 }

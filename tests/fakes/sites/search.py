@@ -25,6 +25,7 @@ Keywords (the same on both sites unless noted):
   noid       YouTube: 3 entries, the second without an id
   fields     one result with every field set (see FIELDS)
   slow       like red, each page answered after 1.5 s
+  stall      like red, each page answered after 30 s: a page that does not come
   broken     every result page answers HTTP 500
   halfway    a full first page (YouTube 50, Nico 30 ids), then HTTP 500
   gone       every result page answers HTTP 404
@@ -46,6 +47,9 @@ PASSWORD = "p&a+s%s w=\u3042"
 SESSION_COOKIE = "user_session"
 SESSION_VALUE = "search-ok"
 
+# Keywords whose pages are answered late, and how late (seconds).
+DELAYS = {"slow": 1.5, "stall": 30.0}
+
 # What "fields" gives, as the site shows it.
 FIELDS = {
     "title": "Fish &amp; Chips",
@@ -61,7 +65,7 @@ FIELDS = {
 
 def result_ids(keyword):
     """All results of a keyword, best first: numbers that become ids."""
-    if keyword in ("red", "slow"):
+    if keyword in ("red", "slow", "stall"):
         return list(range(0, 10))
     if keyword == "blue":
         return list(range(5, 15))
@@ -139,8 +143,8 @@ def nico_search(req):
         page = int(req.query.get("page", "1"))
     except ValueError:
         page = 1
-    if keyword == "slow":
-        time.sleep(1.5)
+    if keyword in DELAYS:
+        time.sleep(DELAYS[keyword])
     status = server_error(keyword, page)
     if status:
         return server_error_page(status)
@@ -199,8 +203,8 @@ def yt_search(req):
         count = int(req.query.get("max-results", "25"))
     except ValueError:
         return Response(400, "Bad request", "text/plain")
-    if keyword == "slow":
-        time.sleep(1.5)
+    if keyword in DELAYS:
+        time.sleep(DELAYS[keyword])
     status = server_error(keyword, 1 + (start - 1) // count) if count > 0 else None
     if status:
         return server_error_page(status)

@@ -159,10 +159,12 @@ TEST_P(EndSignal, ClosesTheWindowAsItsCloseBoxDoes)
     ASSERT_TRUE(WaitUntilWindowGone(kWaitMs));
     ExpectTheSessionKept();
     EXPECT_TRUE(boxes.shown.empty());
-    // The window gave the signal back its action: it reaches no window now.
-    struct sigaction after;
-    sigaction(GetParam(), nullptr, &after);
-    EXPECT_EQ(after.sa_handler, before.sa_handler);
+    // A late one, while the program shuts down, reaches no window and
+    // changes nothing: the process goes on (its default action would end
+    // this one).
+    ASSERT_EQ(kill(getpid(), GetParam()), 0);
+    testsupport::RunLoopFor(200);
+    EXPECT_EQ(wxWindow::FindWindowById(ID_FRMMAIN), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
@@ -281,30 +283,55 @@ TEST_F(SessionEnd, ASignalDuringTheCloseWritesTheFilesOnce)
     EXPECT_EQ(ReadFile("data/keyword-utf8.txt"), "cats\n");
 }
 
-// A form ended by a signal keeps what its own close keeps: the proxy form's
-// close refuses an address with a password, so that address is not saved
-// (the old one stays), and no warning shows at the end of the session.
-TEST_F(SessionEnd, ASignalKeepsOnlyWhatTheProxyFormsCloseKeeps)
+// A form ended by a signal while its own check refuses (the proxy form's
+// refuses an address with a password) takes nothing, as by Cancel: the
+// switch and the port without their address would be a proxy that fails.
+// The settings file stays as it was, byte for byte, and no warning shows.
+TEST_F(SessionEnd, ASignalAtARefusingProxyFormTakesNothing)
 {
-    mainkit::WriteSettingsFile({{"Version", "1_3_3"}, {"ProxyAddr", "old.example"}, {"ProxyPort", "3128"}});
-    frmMain* w = OpenAndUse();
+    mainkit::WriteSettingsFile({{"Version", "1_3_3"}, {"ProxyAddr", "old.example"}, {"ProxyPort", "8080"}});
+    // The file as a session that changes nothing leaves it.
+    OpenWindow();
+    CloseWindow();
+    const std::string before = ReadFile(SettingsFilePath());
+    frmMain* w = OpenWindow();
     When formShows([] { return ShowingModal<dlgProxy>() != nullptr; },
                    [] {
                        dlgProxy* form = ShowingModal<dlgProxy>();
                        form->m_CheckboxProxy->SetValue(true);
-                       form->m_TextProxyAddress->ChangeValue("http://user:secret@proxy.example");
-                       form->m_TextProxyPort->ChangeValue("8080");
+                       form->m_TextProxyAddress->ChangeValue("user:pw@proxy.corp");
+                       form->m_TextProxyPort->ChangeValue("3128");
+                       form->m_CheckboxYouTubeHDCheck->SetValue(!form->m_CheckboxYouTubeHDCheck->GetValue());
                        kill(getpid(), SIGTERM);
                    });
     menukit::SendMenu(w, frmMain::ID_MENUITEM_PROXY);
     ASSERT_TRUE(WaitUntilWindowGone(kWaitMs));
-    EXPECT_EQ(ReadFile(SettingsFilePath()).find("secret"), std::string::npos);
-    mainkit::StoredSettings stored;
-    EXPECT_EQ(stored.Get("ProxyAddr"), "old.example");
-    EXPECT_EQ(stored.Get("ProxyPort"), "8080");
-    EXPECT_EQ(stored.Get("UseProxy"), "1");
+    EXPECT_EQ(ReadFile(SettingsFilePath()), before);
     EXPECT_TRUE(boxes.shown.empty());
-    ExpectTheSessionKept();
+}
+
+// A file that cannot be written at a signal's close is told once on
+// standard error, also when a setting form open at the signal wrote the
+// files before the close, with the whole path of the file and of its
+// side file.
+TEST_F(SessionEnd, AFailedWriteAtASignalIsToldOnceWithWholePaths)
+{
+    frmMain* w = OpenAndUse();
+    const std::string file = runDir.File("data/keyword-utf8.txt");
+    ASSERT_EQ(mkdir((file + ".new").c_str(), 0700), 0);
+    When formShows([] { return ShowingModal<dlgDigestPhotoSetting>() != nullptr; },
+                   [] { kill(getpid(), SIGTERM); });
+    testing::internal::CaptureStderr();
+    menukit::SendMenu(w, frmMain::ID_MENUITEM_DIGEST_PHOTO);
+    const bool gone = WaitUntilWindowGone(kWaitMs);
+    const std::string told = testing::internal::GetCapturedStderr();
+    rmdir((file + ".new").c_str());
+    ASSERT_TRUE(gone);
+    const std::string line = file + " could not be written (its side file's place, " + file + ".new, is taken)";
+    const size_t first = told.find(line);
+    EXPECT_NE(first, std::string::npos) << told;
+    EXPECT_EQ(told.find("could not be written", first + line.size()), std::string::npos) << told;
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 // ---- Saved before any close ----
@@ -435,6 +462,8 @@ TEST_F(SessionEnd, FilesThatCouldNotBeWrittenAreToldWithTheirWholePaths)
     for (size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(files[i]);
         EXPECT_TRUE(lines[i].StartsWith(wxString::FromUTF8(files[i]) + " could not be written (")) << lines[i];
+        EXPECT_TRUE(lines[i].Contains("its side file's place, " + wxString::FromUTF8(files[i]) + ".new, is taken"))
+            << lines[i];
         // No search result was stored before this session.
         EXPECT_EQ(lines[i].Contains("the old file is kept"), i > 0) << lines[i];
     }
