@@ -129,10 +129,9 @@ TEST_F(RunControls, RecStartWithoutUsableOutputFolderOnlyTellsSo)
         w->m_Cancelled = 1;
         testsupport::WriteFile(runDir.File("temp/CommandLog.txt"), "old\n");
         w->m_TextOutputFolder->ChangeValue(wxString::FromUTF8(c.path.c_str()));
-        if (c.path == locked && !unwritable.Made()) {
-            ADD_FAILURE() << "no folder could be made unwritable here";
-            continue;
-        }
+        // Neither the mode nor the immutable flag stops root on some file
+        // systems: there the case cannot be made.
+        if (c.path == locked && !unwritable.Made()) GTEST_SKIP() << "no folder can be made unwritable here";
 
         Click(w->m_ButtonStart);
 
