@@ -8,6 +8,7 @@
 
 #include "core/ShellQuote.h"
 #include "core/TextHelpers.h"
+#include "core/WorkingName.h"
 
 namespace ConversionChain {
 
@@ -20,6 +21,8 @@ struct Placeholder {
     const char* token;
     bool isPath;  // a file path: escaped, and only inside double quotes
 };
+
+const wxString kOutputToken = "<%OutputFile%>";
 
 const Placeholder kPlaceholders[] = {
     {"<%AppPath%>", false}, {"<%InputFile%>", true}, {"<%OutputFile%>", true},
@@ -102,10 +105,18 @@ private:
     std::vector<Frame> m_frames{{Kind::Top}};
 };
 
+// The two values of <%OutputFile%>: the finished output base, and its
+// working name for the placeholder at workingAt (where the output is named).
+struct OutputBases {
+    wxString finished;
+    wxString working;
+    size_t workingAt;
+};
+
 // Fills the placeholders in one pass while following the shell's quoting,
 // so a path is only ever inserted inside double quotes at the top level.
 // False, with the reason, when a path placeholder stands anywhere else.
-bool FillPlaceholders(const wxString& body, const wxString& input, const wxString& outputBase, wxString* out,
+bool FillPlaceholders(const wxString& body, const wxString& input, const OutputBases& output, wxString* out,
                       wxString* error)
 {
     ShellContext shell;
@@ -117,7 +128,8 @@ bool FillPlaceholders(const wxString& body, const wxString& input, const wxStrin
         for (const Placeholder& p : kPlaceholders) {
             const wxString token = p.token;
             if (body.compare(i, token.length(), token) != 0) continue;
-            const wxString value = PlaceholderValue(token, input, outputBase);
+            const wxString& base = i == output.workingAt ? output.working : output.finished;
+            const wxString value = PlaceholderValue(token, input, base);
             if (p.isPath) {
                 if (shell.InSubstitution()) {
                     *error = wxString::Format(
@@ -226,9 +238,11 @@ Step BuildStep(const wxString& tableValue, const wxString& downloadedFile)
     }
 
     const wxString base = OutputBase(downloadedFile);
-    if (!FillPlaceholders(body, downloadedFile, base, &step.command, &step.error)) return step;
+    const OutputBases bases{base, base + kWorkingMark, body.rfind(kOutputToken)};
+    if (!FillPlaceholders(body, downloadedFile, bases, &step.command, &step.error)) return step;
 
     step.outputFile = base + "." + ext;
+    step.workingFile = bases.working + "." + ext;
     if (step.outputFile == downloadedFile) {
         step.error = _("the step would write over its own input; it is not run.");
         return step;

@@ -29,6 +29,7 @@ struct Step {
     wxString error;       // why it is refused (for the error list)
     wxString command;     // the command line, placeholders filled
     wxString outputFile;  // the output base, ".", the command's last extension
+    wxString workingFile; // what the command writes: the output file's working name
     wxString toolName;    // "ffmpeg", "Snap", ...
 };
 
@@ -39,6 +40,10 @@ struct Step {
 //  - <%AppPath%> ".", <%InputFile%> the downloaded file, <%OutputFile%> its
 //    output base, <%APP%> "-app Pellavo2.app", <%TimeStamp%> "0", all in one
 //    pass, so an inserted value is never read as a placeholder;
+//  - the last <%OutputFile%>, which names the output, gets the output base's
+//    working name (see WorkingName): the step writes the working file, and
+//    the converter renames it when the step has ended well; any earlier one
+//    (an earlier step's output read here) keeps the finished base;
 //  - the two file placeholders must stand inside double quotes, where their
 //    values are escaped (\ " $ `), and not inside "$(", "`" or "${", where
 //    the shell reads them again unquoted; anywhere else the step is refused;

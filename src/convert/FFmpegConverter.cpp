@@ -19,10 +19,12 @@
 #include "core/OnigRegex.h"
 #include "core/Paths.h"
 #include "core/RelayScript.h"
+#include "core/RemoveFile.h"
 #include "core/ShellQuote.h"
 #include "core/SyncExecute.h"
 #include "core/TempNames.h"
 #include "core/TextHelpers.h"
+#include "core/WorkingName.h"
 
 namespace {
 
@@ -106,7 +108,10 @@ void FFmpegConverter::Execute(ConvertParam* param)
 
     m_step = param->step;
     m_outputFile = param->outputFile;
-    m_earlierOutput = m_step >= 0 ? FileIdentity(m_outputFile) : std::string();
+    m_workingFile = param->workingFile.empty() ? m_outputFile : param->workingFile;
+    // A working file left by a step cut short is no part of this one.
+    if (m_step >= 0 && m_workingFile != m_outputFile) RemoveFileIfPresent(m_workingFile);
+    m_earlierOutput = m_step >= 0 ? FileIdentity(m_workingFile) : std::string();
     m_inputFile = param->inputFile;
     m_duration = 0;
     ForgetProgress();
@@ -122,7 +127,7 @@ void FFmpegConverter::Execute(ConvertParam* param)
     if (m_toolName == "ffmpeg") {
         // The last step's lines are no lines of this one, even before the
         // relay starts the file afresh.
-        wxRemoveFile(StderrPath());
+        RemoveFileIfPresent(StderrPath());
         if (!WriteRelayScript(RelayForm::Conversion, command)) {
             // Nothing can run; the chain still hears the end of the step.
             m_lastError = wxString::Format(_("%s: the relay script cannot be written."), m_outputFile);
@@ -145,7 +150,8 @@ void FFmpegConverter::OnCommandTerminate()
         ReadNewProgress();
         NoteErrorLine(DecodeUtf8Lossy(m_progressFile.Pending()));
     }
-    const wxString reason = StepFailure();
+    wxString reason = StepFailure();
+    if (reason.empty()) reason = NameOutput();
     m_lastSucceeded = reason.empty();
     if (!m_lastSucceeded) {
         m_lastError = StepErrorText(reason);
@@ -159,14 +165,22 @@ wxString FFmpegConverter::StepFailure() const
     OutputState output = OutputState::Fine;
     // A chain step names its real output; the digest photo's is only a stem.
     if (m_step >= 0) {
-        if (!wxFileExists(m_outputFile) || !WroteOutput())
+        if (!wxFileExists(m_workingFile) || !WroteOutput())
             output = OutputState::Missing;
-        else if (wxFileName::GetSize(m_outputFile) == 0)
+        else if (wxFileName::GetSize(m_workingFile) == 0)
             output = OutputState::Empty;
     }
     // The error file is the relay's, which only ffmpeg runs through.
     const bool writeError = m_toolName == "ffmpeg" && !m_writeErrorLine.empty();
     return DescribeFailure(m_lastWaitStatus, writeError, output);
+}
+
+wxString FFmpegConverter::NameOutput()
+{
+    if (m_step < 0 || m_workingFile == m_outputFile) return wxString();
+    wxString why;
+    if (FinishWorkingFile(m_workingFile, m_outputFile, &why)) return wxString();
+    return wxString::Format(_("could not rename %s (%s)"), m_workingFile, why);
 }
 
 void FFmpegConverter::PostStepEnd()
@@ -204,13 +218,13 @@ void FFmpegConverter::RemoveWrittenOutput()
 {
     // The digest photo's output field is only a stem, not a file of its own.
     // An earlier file the tool never wrote to is not the step's output.
-    if (m_step >= 0 && !m_outputFile.empty() && wxFileExists(m_outputFile) && WroteOutput())
-        wxRemoveFile(m_outputFile);
+    if (m_step >= 0 && !m_workingFile.empty() && wxFileExists(m_workingFile) && WroteOutput())
+        RemoveFileIfPresent(m_workingFile);
 }
 
 bool FFmpegConverter::WroteOutput() const
 {
-    return m_earlierOutput.empty() || FileIdentity(m_outputFile) != m_earlierOutput;
+    return m_earlierOutput.empty() || FileIdentity(m_workingFile) != m_earlierOutput;
 }
 
 void FFmpegConverter::ForgetProgress()

@@ -20,7 +20,7 @@ public:
     // Cancels a running step.
     ~FFmpegConverter() override;
 
-    // Ends the running step: kills and reaps its tool and removes its output.
+    // Ends the running step: kills and reaps its tool and removes what it wrote.
     void Cancel() override;
     // Starts one step. Exactly one ID_FFMPEG_CONVERT_COMPLETE follows (none
     // after Cancel).
@@ -45,9 +45,9 @@ public:
     bool IsRunning() const { return m_running; }
     // The result of the last finished step: true only when its tool exited
     // with 0, ffmpeg told of no failed write and, for a chain step
-    // (step >= 0), its output file exists and is not empty. A failed step's
-    // output goes. The orchestration asks it on ID_FFMPEG_CONVERT_COMPLETE
-    // before going on.
+    // (step >= 0), its working file exists, is not empty and has taken the
+    // output's name. A failed step's working file goes. The orchestration
+    // asks it on ID_FFMPEG_CONVERT_COMPLETE before going on.
     bool LastStepSucceeded() const { return m_lastSucceeded; }
     // Raw wait status of the last finished step's tool (-1: never started).
     int GetLastWaitStatus() const { return m_lastWaitStatus; }
@@ -60,9 +60,12 @@ private:
     // Why the finished step failed, or "" when it succeeded.
     wxString StepFailure() const;
     wxString StepErrorText(const wxString& reason) const;
-    // False while the output is still the earlier file the step found there.
+    // Gives a step's working file its finished name; why it could not, or
+    // "" when it is named (or the tool wrote the output itself).
+    wxString NameOutput();
+    // False while the working file is still the earlier file the step found there.
     bool WroteOutput() const;
-    // Removes the output the step wrote (never an earlier file it left alone).
+    // Removes the working file the step wrote (never an earlier file it left alone).
     void RemoveWrittenOutput();
     // A new step reads the error file from its beginning.
     void ForgetProgress();
@@ -78,7 +81,9 @@ private:
     void NoteErrorLine(const wxString& line);
 
     wxString m_outputFile;
-    // The identity of a file that stood at the output path before the step
+    // The file the tool writes: the output's working name, or the output.
+    wxString m_workingFile;
+    // The identity of a file that stood at the working path before the step
     // (see FileIdentity); empty when there was none.
     std::string m_earlierOutput;
     wxString m_inputFile;

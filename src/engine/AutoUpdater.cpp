@@ -19,6 +19,7 @@
 #include "core/ChildSpawn.h"
 #include "core/CurlCommon.h"
 #include "core/Paths.h"
+#include "core/RemoveFile.h"
 #include "core/ShellQuote.h"
 #include "core/SyncExecute.h"
 #include "core/TempFile.h"
@@ -159,7 +160,7 @@ bool AutoUpdater::FetchAndVerify(size_t index, wxString* why)
         *why = "cannot fetch the signature of " + m_urls[index];
     else
         ok = VerifyUpdateFile(m_signingKey, m_version, m_build, m_names[index], local, signature.GetValue(), why);
-    if (!ok) wxRemoveFile(local);
+    if (!ok) RemoveFileIfPresent(local);
     return ok;
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include <wx/filefn.h>
@@ -13,10 +14,12 @@
 #include "core/MainWindowHost.h"
 #include "core/Paths.h"
 #include "core/RelayScript.h"
+#include "core/RemoveFile.h"
 #include "core/ReplaceFile.h"
 #include "core/TempFile.h"
 #include "core/TempNames.h"
 #include "core/TextHelpers.h"
+#include "core/WorkingName.h"
 #include "engine/CurlProcess.h"
 #include "engine/ServerDefinedParam.h"
 #include "engine/VideoDB.h"
@@ -24,10 +27,12 @@
 namespace {
 
 // A file name may hold 255 bytes: room is kept for the longest extension
-// (".tmp.mp4") and a number "(n)" of up to six digits.
+// (".tmp.mp4"), a number "(n)" of up to six digits and the mark of the
+// working name the transfer writes under.
 constexpr size_t kNameMaxBytes = 255;
 constexpr size_t kExtensionReserve = 8;
 constexpr size_t kNumberReserve = 8;
+const size_t kWorkingReserve = strlen(kWorkingMark);
 
 size_t Utf8Length(const wxString& text)
 {
@@ -51,7 +56,7 @@ wxString CutToBytes(const wxString& text, size_t maxBytes)
 // The file name without extension for the naming rule.
 wxString BuildName(CurlParam::FileNameType nameType, const wxString& title, const wxString& id)
 {
-    const size_t room = kNameMaxBytes - kExtensionReserve - kNumberReserve;
+    const size_t room = kNameMaxBytes - kExtensionReserve - kNumberReserve - kWorkingReserve;
     // A title that came out empty names the file by its id.
     const wxString base = title.empty() ? id : title;
     switch (nameType) {
@@ -227,6 +232,8 @@ bool CurlDownloader::ConfirmOverwrite()
     return false;
 }
 
+wxString CurlDownloader::TransferFile() const { return WorkingName(m_outputPath); }
+
 const ServerDefinedParam& CurlDownloader::CurrentRules() const
 {
     static const ServerDefinedParam kDefaults;
@@ -249,11 +256,13 @@ bool CurlDownloader::StartTransfer(const wxString& command, std::unique_ptr<Temp
 {
     // A jar that is not handed on is removed with its owner here.
     if (!WriteRelayScript(RelayForm::Download, command)) return false;
+    // A working file left by a transfer cut short is no part of this one.
+    RemoveFileIfPresent(TransferFile());
     AppendCommandLog(TempNames::RelayScript);
     // The previous watcher has finished (one video at a time) and this is
     // never its own tick, so it can go now.
     m_curlProcess.reset();
     m_curlProcess = std::make_unique<CurlProcess>(this, RelayScriptCommand(), m_outputPath,
-                                                  &CurlDownloader::OnCommandTerminate, std::move(jar));
+                                                  &CurlDownloader::OnCommandTerminate, std::move(jar), TransferFile());
     return true;
 }

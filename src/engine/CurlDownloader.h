@@ -92,15 +92,19 @@ protected:
     std::unique_ptr<CurlProcess> m_curlProcess;
 
 private:
-    // Starts the relayed transfer command under a new watcher that replaces
-    // the previous one; the jar passes to the watcher. False, with the jar
-    // removed, when the relay script cannot be written.
+    // Starts the relayed transfer command (which writes TransferFile())
+    // under a new watcher that replaces the previous one; the jar passes to
+    // the watcher. False, with the jar removed, when the relay script cannot
+    // be written.
     bool StartTransfer(const wxString& command, std::unique_ptr<TempFile> jar);
     // The no-media-address road of the current item.
     void ReportNoAddress();
     // For an output file that exists: the Simple page asks, the other
     // pages skip with a status message. True when it is fetched again.
     bool ConfirmOverwrite();
+    // The file the transfer writes: the output path under its working name,
+    // renamed to the output path when the transfer has ended well.
+    wxString TransferFile() const;
     // The rules of the current request, or the built-in defaults.
     const ServerDefinedParam& CurrentRules() const;
     // Records that the search's fetch for keyword failed with curl's exit

@@ -143,7 +143,7 @@ wxString CurlDownloader::get_nicovideo_download_url(wxString videoId, wxString m
         }
     }
 
-    const wxString command = TransferCurl() + " -L -b " + Quoted(jar->GetValue()) + " -o " + Quoted(m_outputPath) +
+    const wxString command = TransferCurl() + " -L -b " + Quoted(jar->GetValue()) + " -o " + Quoted(TransferFile()) +
                              " " + Quoted(address);
     postEvent(ID_CURL_DOWNLOAD_MESSAGE, _("Now Downloading..."), MSG_STATUS);
     if (!StartTransfer(command, std::move(jar))) return wxString();

@@ -12,6 +12,7 @@
 #include "core/CurlCommon.h"
 #include "core/Events.h"
 #include "core/MainWindowHost.h"
+#include "core/RemoveFile.h"
 #include "core/SyncExecute.h"
 #include "core/TempFile.h"
 #include "core/Utf8Text.h"
@@ -120,12 +121,6 @@ wxString ProgressText(const wxString& keyword, int page, int pages)
     return wxString::Format(_("Search download for %s   (%d/%d)"), keyword, page, pages);
 }
 
-// Removes a file that may not be there, without a log message.
-void RemoveIfPresent(const wxString& path)
-{
-    if (wxFileExists(path)) wxRemoveFile(path);
-}
-
 // Fetches an http(s) address into path; curl's exit code, 0 when it ended
 // well (-1 when no child could be made). An HTTP error answer fails the
 // fetch: an error page is no result page. An address that is not http(s)
@@ -133,7 +128,7 @@ void RemoveIfPresent(const wxString& path)
 // this platform allows it, and a cancel meanwhile ends it at once.
 int FetchPage(const wxString& url, const wxString& path, const wxString& extraOptions, const int& cancelFlag)
 {
-    RemoveIfPresent(path);
+    RemoveFileIfPresent(path);
     if (!IsHttpUrl(url)) return 0;
     const wxString command = SyncCurl() + " --fail -o " + Quoted(path) + extraOptions + " " + Quoted(url);
     wxString out, err;
@@ -168,7 +163,7 @@ FetchedPage FetchPageText(const wxString& url, const wxString& path, const int& 
     page.curlCode = FetchPage(url, path, " -D " + Quoted(headers.GetValue()) + extraOptions, cancelFlag);
     if (page.curlCode == 0) GetUTF8Text(path, &page.text);
     else page.httpStatus = HttpStatusOfDump(headers.GetValue());
-    RemoveIfPresent(path);
+    RemoveFileIfPresent(path);
     return page;
 }
 
@@ -217,7 +212,7 @@ bool NicoSearchLogin(const wxString& loginUrl, const wxString& mail, const wxStr
                              Quoted(form.GetValue());
     wxString out, err;
     *curlCode = ExitCodeOf(SyncExecute(command, &out, &err));
-    RemoveIfPresent(form.GetValue());
+    RemoveFileIfPresent(form.GetValue());
     return *curlCode == 0 && JarHasCookie(jar.GetValue());
 }
 

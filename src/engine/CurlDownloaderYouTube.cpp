@@ -12,6 +12,7 @@
 #include "core/MainWindowHost.h"
 #include "core/OnigRegex.h"
 #include "core/ProcLauncherBase.h"
+#include "core/RemoveFile.h"
 #include "core/SyncExecute.h"
 #include "core/TempFile.h"
 #include "core/WaitStatus.h"
@@ -38,7 +39,7 @@ wxString AccountsUrl(const wxString& pathAndQuery)
 
 void RemoveFile(const TempFile& file)
 {
-    wxRemoveFile(file.GetValue());
+    RemoveFileIfPresent(file.GetValue());
 }
 
 // "-b JAR -c JAR": every request of the login sends and stores cookies.
@@ -243,7 +244,7 @@ wxString CurlDownloader::get_youtube_download_url(wxString videoId, wxString mai
         }
     }
 
-    const wxString command = TransferCurl() + " -L -o " + Quoted(m_outputPath) + " " + Quoted(media) + " -b " +
+    const wxString command = TransferCurl() + " -L -o " + Quoted(TransferFile()) + " " + Quoted(media) + " -b " +
                              Quoted(jar->GetValue());
     postEvent(ID_CURL_DOWNLOAD_MESSAGE, _("Now Downloading..."), MSG_STATUS);
     if (!StartTransfer(command, std::move(jar))) return wxString();

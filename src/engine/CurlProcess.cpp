@@ -7,6 +7,7 @@
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 
 #include "core/Events.h"
 #include "core/FileIdentity.h"
@@ -17,6 +18,7 @@
 #include "core/TempFile.h"
 #include "core/TempNames.h"
 #include "core/TextHelpers.h"
+#include "core/WorkingName.h"
 #include "engine/CurlDownloader.h"
 
 namespace {
@@ -63,11 +65,12 @@ bool IsErrorPage(const wxString& path)
 }
 
 CurlProcess::CurlProcess(CurlDownloader* downloader, const wxString& command, const wxString& outputFile,
-                         Callback callback, std::unique_ptr<TempFile> cookieJar)
+                         Callback callback, std::unique_ptr<TempFile> cookieJar, const wxString& workingFile)
     : m_downloader(downloader),
       m_callback(callback),
       m_outputFile(outputFile),
-      m_earlierFile(FileIdentity(outputFile)),
+      m_workingFile(workingFile.empty() ? outputFile : workingFile),
+      m_earlierFile(FileIdentity(m_workingFile)),
       m_cookieJar(std::move(cookieJar)),
       m_progressFile(TempDir() + TempNames::Stderr)
 {
@@ -137,20 +140,30 @@ void CurlProcess::DownloadDoneProc()
         RemoveOutput();
         return;
     }
-    // A transfer counts only when curl ended well and left a file of its
-    // own (not the earlier one untouched) that is not an error page;
-    // anything else is removed and listed.
-    const bool wroteOutput = m_earlierFile.empty() || FileIdentity(m_outputFile) != m_earlierFile;
-    const bool ok = Succeeded() && wxFileExists(m_outputFile) && wroteOutput && !IsErrorPage(m_outputFile);
+    wxString failure = m_outputFile;
+    const bool ok = TakeOutput(&failure);
     if (!ok) {
         RemoveOutput();
-        AppendToErrorList(m_outputFile);
+        AppendToErrorList(failure);
     }
     if (m_downloader) {
         if (ok && m_callback) (m_downloader->*m_callback)();
         else if (!ok) m_downloader->OnTransferFailed();
     }
     RemoveJar();
+}
+
+bool CurlProcess::TakeOutput(wxString* failure)
+{
+    // A transfer counts only when curl ended well and left a file of its
+    // own (not the earlier one untouched) that is not an error page.
+    const bool wroteOutput = m_earlierFile.empty() || FileIdentity(m_workingFile) != m_earlierFile;
+    if (!Succeeded() || !wxFileExists(m_workingFile) || !wroteOutput || IsErrorPage(m_workingFile)) return false;
+    if (m_workingFile == m_outputFile) return true;
+    wxString why;
+    if (FinishWorkingFile(m_workingFile, m_outputFile, &why)) return true;
+    *failure = wxString::Format(_("%s could not be renamed to %s (%s)."), m_workingFile, m_outputFile, why);
+    return false;
 }
 
 void CurlProcess::RemoveJar()
@@ -161,6 +174,6 @@ void CurlProcess::RemoveJar()
 void CurlProcess::RemoveOutput()
 {
     // An earlier file the transfer never wrote to is not a partial one.
-    if (!m_earlierFile.empty() && FileIdentity(m_outputFile) == m_earlierFile) return;
-    if (!m_outputFile.empty() && wxFileExists(m_outputFile)) unlink(m_outputFile.fn_str());
+    if (!m_earlierFile.empty() && FileIdentity(m_workingFile) == m_earlierFile) return;
+    if (!m_workingFile.empty() && wxFileExists(m_workingFile)) unlink(m_workingFile.fn_str());
 }

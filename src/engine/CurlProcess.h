@@ -12,19 +12,22 @@ class TempFile;
 
 // Watches the child that transfers one video file: announces the percentage
 // every second (ID_CURL_DOWNLOAD_TIMER) and, as soon as the child has ended,
-// reports the outcome to its engine and removes the cookie jar it owns. A
-// transfer that failed (non-zero exit, missing output, a small page that
-// reads like an error) has its file removed and listed and is never reported
-// as completed. Each tick reads only what the relay added to the progress
-// file since the tick before.
+// reports the outcome to its engine and removes the cookie jar it owns. The
+// child writes a working file, which takes the output's name only once the
+// transfer has ended well. A transfer that failed (non-zero exit, missing
+// output, a small page that reads like an error) has its file removed and
+// listed and is never reported as completed. Each tick reads only what the
+// relay added to the progress file since the tick before.
 class CurlProcess : public AsyncTimer {
 public:
     using Callback = void (CurlDownloader::*)();
 
     // Starts the command at once and ticks every 1000 ms. Owns the jar from
-    // here on (may be null) and removes it when the transfer has ended.
+    // here on (may be null) and removes it when the transfer has ended. The
+    // command writes workingFile (empty: the output file itself), renamed to
+    // outputFile when the transfer has ended well.
     CurlProcess(CurlDownloader* downloader, const wxString& command, const wxString& outputFile, Callback callback,
-                std::unique_ptr<TempFile> cookieJar);
+                std::unique_ptr<TempFile> cookieJar, const wxString& workingFile = wxString());
     // A watcher deleted while its child runs kills and reaps the child and
     // removes the partial file and the jar.
     ~CurlProcess() override;
@@ -48,12 +51,18 @@ public:
 
 private:
     void RemoveJar();
+    // Removes what the transfer wrote (never an earlier file it left alone).
     void RemoveOutput();
+    // Whether the transfer ended well; a good one has its output named. For
+    // a failed rename, the line for the error list goes to *failure.
+    bool TakeOutput(wxString* failure);
 
     CurlDownloader* m_downloader;
     Callback m_callback;
     wxString m_outputFile;
-    // The file that stood at the output path before the transfer (one the
+    // The file the child writes: the output's working name, or the output.
+    wxString m_workingFile;
+    // The file that stood at the working path before the transfer (one the
     // user agreed to overwrite): its identity, so a transfer that never
     // wrote to it does not remove it. Empty when there was none.
     std::string m_earlierFile;

@@ -10,6 +10,7 @@
 
 #include "core/Config.h"
 #include "core/FileText.h"
+#include "core/RemoveFile.h"
 #include "engine/SiteHosts.h"
 
 namespace {
@@ -268,6 +269,6 @@ bool ServerDefinedParam::SetUpdateConfig(wxString xmlPath, wxString currentVersi
 
     Config->Flush();
     ReadConfigData();
-    wxRemoveFile(xmlPath);
+    RemoveFileIfPresent(xmlPath);
     return true;
 }

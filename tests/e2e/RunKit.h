@@ -27,13 +27,14 @@
 #include "TestSupport.h"
 #include "core/ChildKeeper.h"
 #include "core/SyncExecute.h"
+#include "core/WorkingName.h"
 #include "ui/dialogs/dlgErrors.h"
 #include "ui/main/frmMain.h"
 
 namespace runkit {
 
 // Positions of the test's transcoding table.
-enum Format { kNone = 0, kMp3 = 1, kPaced = 2, kTwoSteps = 3, kUnquoted = 4 };
+enum Format { kNone = 0, kMp3 = 1, kPaced = 2, kTwoSteps = 3, kUnquoted = 4, kWav = 5 };
 
 inline const char* TranscodingTable()
 {
@@ -61,7 +62,13 @@ inline const char* TranscodingTable()
            "[Unquoted]\n"
            "Title=Unquoted input\n"
            "Command0=\"\"<%AppPath%>/cores_macosx/ffmpeg\" -nostdin -y -i <%InputFile%> -vn "
-           "\"<%OutputFile%>.mp3\"\"\n";
+           "\"<%OutputFile%>.mp3\"\"\n"
+           "\n"
+           "; The output of Paced WAV, at full speed.\n"
+           "[WAV]\n"
+           "Title=WAV\n"
+           "Command0=\"\"<%AppPath%>/cores_macosx/ffmpeg\" -nostdin -y -i \"<%InputFile%>\" -vn -c:a pcm_s16le "
+           "\"<%OutputFile%>.wav\"\"\n";
 }
 
 // Every status line the window showed between two events, in order.
@@ -223,6 +230,32 @@ inline std::vector<std::string> FilesIn(const std::string& folder)
     }
     closedir(dir);
     return names;
+}
+
+// The name under which a step writes the file it will name path.
+inline std::string WorkingNameOf(const std::string& path)
+{
+    return std::string(WorkingName(wxString::FromUTF8(path.c_str())).utf8_str());
+}
+
+// Files of a folder that carry a working name: a step's output not finished.
+inline std::vector<std::string> WorkingFilesIn(const std::string& folder)
+{
+    std::vector<std::string> working;
+    for (const std::string& name : FilesIn(folder))
+        if (name.find(kWorkingMark) != std::string::npos) working.push_back(name);
+    return working;
+}
+
+// The length in seconds that ffprobe reads in a file's container; -1 when
+// it reads none.
+inline double MediaSeconds(const std::string& path)
+{
+    wxString out, err;
+    SyncExecute("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + wxString::FromUTF8(path.c_str()) + "'",
+                &out, &err);
+    double seconds = -1;
+    return out.Trim().ToCDouble(&seconds) ? seconds : -1;
 }
 
 // The real window against the fake site, one fake site for the whole suite.

@@ -5,13 +5,16 @@
 // the fake site, and the test clicks its Rec Start there. Within 3 s no
 // process the program started runs and the output folder grows no more;
 // after a lost display the partial download and the program's temporary
-// files are gone as well, as at a close.
+// files are gone as well, as at a close. What the killed program was writing
+// never carries a finished name: a new start does the same video again,
+// whole, and asks nothing about the cut file.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -65,8 +68,17 @@ struct EndCase {
     const char* videoId;
     runkit::Format format;
     const char* worker;      // the program's child at work when it ends
-    const char* outputFile;  // the file that child writes in the output folder
+    const char* outputFile;  // the file that child writes in the output folder (a working name)
     Ending ending;
+    // The start after the end: the finished name of outputFile, where the
+    // same video is fetched from, the format, the page and the length in
+    // seconds of the run's output, which it names.
+    const char* finishedFile = nullptr;
+    const char* againMediaHost = nullptr;
+    runkit::Format againFormat = runkit::kNone;
+    int againPage = 0;
+    const char* againOutput = nullptr;
+    double againSeconds = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const EndCase& c) { return out << c.name; }
@@ -210,6 +222,21 @@ protected:
 
     std::string Log() const { return testsupport::ReadFile(runDir.File("program.log")); }
 
+    // Starts the program, presses Rec Start and waits until its worker runs
+    // and writes; the processes below the program go to *below.
+    void StartAndWaitForWork(std::vector<ProcessEntry>* below)
+    {
+        const EndCase& c = GetParam();
+        ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+        const wxPoint offset = StartButtonOffset();
+        mainkit::WriteSettingsFile(ProgramSettings());  // the window here wrote its own at its close
+        ASSERT_TRUE(StartProgram());
+        ASSERT_TRUE(PressRecStart(offset)) << "no transfer started on " << display.Name() << "\n" << Log();
+        const bool working = WorkRuns(below);
+        if (!working) testsupport::KillThoseStillRunning(*below);
+        ASSERT_TRUE(working) << c.worker << " did not run or " << c.outputFile << " did not grow\n" << Log();
+    }
+
     testsupport::PrivateXServer display;
     int pid = -1;
 };
@@ -219,15 +246,9 @@ protected:
 TEST_P(ProgramEnd, LeavesNothingRunningOrGrowing)
 {
     const EndCase& c = GetParam();
-    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    const wxPoint offset = StartButtonOffset();
-    mainkit::WriteSettingsFile(ProgramSettings());  // the window here wrote its own at its close
-    ASSERT_TRUE(StartProgram());
-    ASSERT_TRUE(PressRecStart(offset)) << "no transfer started on " << display.Name() << "\n" << Log();
     std::vector<ProcessEntry> below;
-    const bool working = WorkRuns(&below);
-    if (!working) testsupport::KillThoseStillRunning(below);
-    ASSERT_TRUE(working) << c.worker << " did not run or " << c.outputFile << " did not grow\n" << Log();
+    StartAndWaitForWork(&below);
+    if (HasFatalFailure()) return;
 
     const std::string temp = runDir.File("temp");
     switch (c.ending) {
@@ -262,17 +283,68 @@ TEST_P(ProgramEnd, LeavesNothingRunningOrGrowing)
 INSTANTIATE_TEST_SUITE_P(
     Endings, ProgramEnd,
     ::testing::Values(EndCase{"KilledDuringADownload", "media.yt.localhost", "slow1", runkit::kMp3, "curl",
-                              "Clip_slow1.tmp.mp4", Ending::kSigkill},
+                              "Clip_slow1.tmp (unfinished).mp4", Ending::kSigkill},
                       EndCase{"DisplayGoneDuringADownload", "media.yt.localhost", "slow2", runkit::kMp3, "curl",
-                              "Clip_slow2.tmp.mp4", Ending::kLostDisplay},
+                              "Clip_slow2.tmp (unfinished).mp4", Ending::kLostDisplay},
                       EndCase{"KilledDuringAConversion", "media.av.localhost", "avlong1", runkit::kPaced, "ffmpeg",
-                              "Clip_avlong1.wav", Ending::kSigkill},
+                              "Clip_avlong1 (unfinished).wav", Ending::kSigkill},
                       EndCase{"KilledByCommandNameDuringADownload", "media.yt.localhost", "slow3", runkit::kMp3,
-                              "curl", "Clip_slow3.tmp.mp4", Ending::kByCommandName},
+                              "curl", "Clip_slow3.tmp (unfinished).mp4", Ending::kByCommandName},
                       EndCase{"KilledByCommandLineDuringAConversion", "media.av.localhost", "avlong2", runkit::kPaced,
-                              "ffmpeg", "Clip_avlong2.wav", Ending::kByCommandLine},
+                              "ffmpeg", "Clip_avlong2 (unfinished).wav", Ending::kByCommandLine},
                       EndCase{"KeeperKilledAloneThenTheProgramDuringADownload", "media.yt.localhost", "slow4",
-                              runkit::kMp3, "curl", "Clip_slow4.tmp.mp4", Ending::kKeeperThenProgram}),
+                              runkit::kMp3, "curl", "Clip_slow4.tmp (unfinished).mp4", Ending::kKeeperThenProgram}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+class ProgramKilled : public ProgramEnd {};
+
+// The program killed while it writes, then started again for the same
+// video: the cut file is no finished download or output, so the Simple page
+// asks nothing and the Batch page neither skips the video nor stops at "…
+// exists already"; the run ends with "Completed." and a whole file.
+TEST_P(ProgramKilled, AStartAfterwardsDoesTheVideoWhole)
+{
+    const EndCase& c = GetParam();
+    std::vector<ProcessEntry> below;
+    StartAndWaitForWork(&below);
+    if (HasFatalFailure()) return;
+    kill(pid, SIGKILL);
+    ASSERT_TRUE(ProgramEnded());
+    EXPECT_TRUE(testsupport::RunLoopUntil([&] { return testsupport::StillRunning(below).empty(); }, 3000))
+        << "still running:\n" << testsupport::StillRunning(below);
+    testsupport::KillThoseStillRunning(below);
+    EXPECT_TRUE(testsupport::FileExists(Out(c.outputFile)));
+    EXPECT_FALSE(testsupport::FileExists(Out(c.finishedFile))) << "a cut file reads as finished";
+
+    std::map<std::string, std::string> settings = Settings(c.againFormat);
+    settings["HostYouTubeMedia"] = std::string(site->HostPort(c.againMediaHost).utf8_str());
+    boxes.shown.clear();
+    frmMain* w = Open(settings);
+    runkit::StatusRecorder status(w);
+    runkit::DialogCatcher dialogs;
+    runkit::EnterItems(w, c.againPage, {c.videoId}, [this](const std::string& id) { return WatchUrl(id); }, "\n");
+    runkit::Click(w->m_ButtonStart);
+    ASSERT_TRUE(WaitForIdle(kWaitMs)) << status.Dump();
+    status.Sample();
+
+    EXPECT_EQ(w->m_StatusBar->GetStatusText(0), "Completed.") << status.Dump();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].message;
+    EXPECT_TRUE(dialogs.errorLists.empty()) << dialogs.errorLists[0];
+    EXPECT_TRUE(dialogs.others.empty()) << dialogs.others[0];
+    const double seconds = runkit::MediaSeconds(Out(c.againOutput));
+    std::printf("%s: %s holds %.2f s of %.0f s\n", c.name, c.againOutput, seconds, c.againSeconds);
+    EXPECT_NEAR(seconds, c.againSeconds, 0.5) << c.againOutput << " is not whole";
+    EXPECT_TRUE(runkit::WorkingFilesIn(outDir).empty()) << runkit::WorkingFilesIn(outDir).front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kills, ProgramKilled,
+    ::testing::Values(EndCase{"DuringADownload", "slowmedia.av.localhost", "avkill1", runkit::kMp3, "curl",
+                              "Clip_avkill1.tmp (unfinished).mp4", Ending::kSigkill, "Clip_avkill1.tmp.mp4",
+                              "media.av.localhost", runkit::kMp3, 0, "Clip_avkill1.mp3", 2.0},
+                      EndCase{"DuringAConversion", "media.av.localhost", "avlongkill1", runkit::kPaced, "ffmpeg",
+                              "Clip_avlongkill1 (unfinished).wav", Ending::kSigkill, "Clip_avlongkill1.wav",
+                              "media.av.localhost", runkit::kWav, 1, "Clip_avlongkill1.wav", 30.0}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 namespace {

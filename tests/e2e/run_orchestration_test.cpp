@@ -183,10 +183,10 @@ TEST_P(RunVariants, LeavesWhatItShould)
             << status.Dump();
         Click(w->m_ButtonCancel);
     } else if (v.stop == Variant::kStopInConversion) {
-        // The slow step has begun to write its output.
+        // The slow step has begun to write its output, under its working name.
+        const std::string working = runkit::WorkingNameOf(Out(v.absent.front()));
         ASSERT_TRUE(testsupport::RunLoopUntil(
-            [&] { return w->m_Converter->IsRunning() && testsupport::FileExists(Out(v.absent.front())); },
-            kRunTimeoutMs))
+            [&] { return w->m_Converter->IsRunning() && testsupport::FileExists(working); }, kRunTimeoutMs))
             << status.Dump();
         Click(w->m_ButtonCancel);
     }
@@ -210,6 +210,7 @@ TEST_P(RunVariants, LeavesWhatItShould)
     }
     for (const std::string& name : v.present) EXPECT_TRUE(testsupport::FileExists(Out(name))) << name;
     for (const std::string& name : v.absent) EXPECT_FALSE(testsupport::FileExists(Out(name))) << name;
+    EXPECT_TRUE(runkit::WorkingFilesIn(outDir).empty()) << runkit::WorkingFilesIn(outDir).front();
     for (const std::string& name : v.existing) EXPECT_EQ(testsupport::ReadFile(Out(name)), "kept as it was") << name;
 
     if (v.listed.empty()) {

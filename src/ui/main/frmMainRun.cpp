@@ -5,6 +5,8 @@
 //
 // The rules that need no window (commands, output names, the fate of the
 // download) are in convert/ConversionChain.
+#include <unistd.h>
+
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -27,6 +29,7 @@
 #include "core/OnigRegex.h"
 #include "core/Paths.h"
 #include "core/ProcLauncherBase.h"
+#include "core/RemoveFile.h"
 #include "core/ShellQuote.h"
 #include "core/SyncExecute.h"
 #include "core/TempFile.h"
@@ -50,6 +53,9 @@ namespace {
 const wxString kPlayerApp = "cores_macosx/gmplayer/MPlayer OSX.app";
 
 wxString FileNameOf(const wxString& path) { return wxFileName(path).GetFullName(); }
+
+// Files can be made in the folder: it may be written and entered.
+bool IsWritableFolder(const wxString& folder) { return access(folder.fn_str(), W_OK | X_OK) == 0; }
 
 ConversionChain::DigestOptions DigestOptionsOf(const DigestParam& d)
 {
@@ -135,7 +141,7 @@ void EndItem(frmMain& w, const wxString& lastOutput)
     end.outputFormat = OutputFormatOf(w);
     end.downloadedFile = w.m_DownloadedFile;
     end.lastOutput = lastOutput;
-    if (ConversionChain::ShouldRemoveDownload(end)) wxRemoveFile(w.m_DownloadedFile);
+    if (ConversionChain::ShouldRemoveDownload(end)) RemoveFileIfPresent(w.m_DownloadedFile);
     NextItemOrEndRun(w);
 }
 
@@ -189,6 +195,7 @@ void RunStep(frmMain& w, int step, const wxString& previousOutput)
     ConvertParam param;
     param.command = built.command;
     param.outputFile = built.outputFile;
+    param.workingFile = built.workingFile;
     param.inputFile = w.m_DownloadedFile;
     param.step = step;
     param.keepAspect = w.m_CheckKeepAspect->GetValue();
@@ -209,10 +216,15 @@ void frmMain::OnButtonStartClick(wxCommandEvent&)
         ShowMessageBox(_("Error: No output folder"), _("Message"), wxOK | wxCENTRE, this);
         return;
     }
+    // Told before anything is fetched, not as a failed transfer afterwards.
+    if (!IsWritableFolder(folder)) {
+        ShowMessageBox(wxString::Format(_("Error: the output folder %s cannot be written."), folder), _("Message"),
+                       wxOK | wxCENTRE, this);
+        return;
+    }
     m_TextOutputFolder->ChangeValue(RemoveSep(folder));
 
-    const wxString log = TempDir() + TempNames::CommandLog;
-    if (wxFileExists(log)) wxRemoveFile(log);
+    RemoveFileIfPresent(TempDir() + TempNames::CommandLog);
 
     EnableGUI(false);
     m_Mode = m_NoteMain->GetSelection();

@@ -1,6 +1,8 @@
 """Real video clips for the runs that convert: a media host and a data feed.
 
-Hosts: media.av.localhost (media, "/get_video.php") and data.av.localhost
+Hosts: media.av.localhost (media, "/get_video.php"), slowmedia.av.localhost
+(the same clips, each sent over about 10 s, so a run can be cut during the
+transfer and then fetch the same video again at once) and data.av.localhost
 (information feed). The watch pages stay YouTube's (www.yt.localhost), so the
 tokens are the same: "tok-" + the video id.
 
@@ -26,6 +28,7 @@ import threading
 from fake_site import Response
 
 MEDIA = r"media\.av\.localhost"
+SLOW_MEDIA = r"slowmedia\.av\.localhost"
 DATA = r"data\.av\.localhost"
 
 TITLES = {
@@ -104,6 +107,13 @@ def get_video(req):
     return Response(200, clip(2), "video/mp4")
 
 
+def get_video_slowly(req):
+    resp = get_video(req)
+    resp.chunks, resp.delay = 100, 0.1
+    return resp
+
+
 def register(router):
     router.add(MEDIA, r"/get_video\.php", get_video)
+    router.add(SLOW_MEDIA, r"/get_video\.php", get_video_slowly)
     router.add(DATA, r"/feeds/api/videos/[^/]+", feed)

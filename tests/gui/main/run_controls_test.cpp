@@ -1,7 +1,14 @@
 // The run controls of the main window without a site: Rec Start's checks and
 // queues, the output-format rules of the option boxes, the engine messages,
 // late reports after Stop, the batch-list edits and Play.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
@@ -37,6 +44,42 @@ void Deliver(frmMain* w, int id, const wxString& text, int value)
     w->GetEventHandler()->ProcessEvent(event);
 }
 
+// A folder in which no file can be made, for the test's life: its mode
+// takes writing away; for root, whom the mode does not stop, the folder is
+// made immutable as well.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const std::string& path) : m_path(path)
+    {
+        if (mkdir(path.c_str(), 0555) != 0) return;
+        chmod(path.c_str(), 0555);
+        if (access(path.c_str(), W_OK) == 0) SetImmutable(true);
+    }
+    ~UnwritableFolder()
+    {
+        if (m_immutable) SetImmutable(false);
+        chmod(m_path.c_str(), 0755);
+        rmdir(m_path.c_str());
+    }
+    bool Made() const { return access(m_path.c_str(), W_OK) != 0; }
+
+private:
+    void SetImmutable(bool on)
+    {
+        const int fd = open(m_path.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0) return;
+        int flags = 0;
+        if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            if (ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0) m_immutable = on;
+        }
+        close(fd);
+    }
+
+    std::string m_path;
+    bool m_immutable = false;
+};
+
 class RunControls : public MainWindowTest {
 protected:
     void SetUp() override
@@ -63,24 +106,44 @@ protected:
     std::string folder;
 };
 
-TEST_F(RunControls, RecStartWithoutOutputFolderOnlyTellsSo)
+// An output folder that is missing, or that exists but takes no new file,
+// is told at once; nothing of the run starts.
+TEST_F(RunControls, RecStartWithoutUsableOutputFolderOnlyTellsSo)
 {
+    const std::string missing = folder + "/missing";
+    const std::string locked = folder + "/locked";
+    UnwritableFolder unwritable(locked);
+    const struct {
+        const char* what;
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {"missing", missing, "Error: No output folder"},
+        {"not writable", locked, "Error: the output folder " + locked + " cannot be written."},
+    };
     frmMain* w = OpenWindow();
-    w->m_ErrorList.Add("left from the last run");
-    w->m_Cancelled = 1;
-    testsupport::WriteFile(runDir.File("temp/CommandLog.txt"), "old\n");
-    w->m_TextOutputFolder->ChangeValue(Folder() + "/missing");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.shown.clear();
+        w->m_ErrorList.Add("left from the last run");
+        w->m_Cancelled = 1;
+        testsupport::WriteFile(runDir.File("temp/CommandLog.txt"), "old\n");
+        w->m_TextOutputFolder->ChangeValue(wxString::FromUTF8(c.path.c_str()));
+        // Neither the mode nor the immutable flag stops root on some file
+        // systems: there the case cannot be made.
+        if (c.path == locked && !unwritable.Made()) GTEST_SKIP() << "no folder can be made unwritable here";
 
-    Click(w->m_ButtonStart);
+        Click(w->m_ButtonStart);
 
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].message, "Error: No output folder");
-    EXPECT_EQ(boxes.shown[0].caption, "Message");
-    EXPECT_TRUE(w->m_ErrorList.IsEmpty());
-    EXPECT_EQ(w->m_Cancelled, 0);
-    EXPECT_TRUE(w->m_ButtonStart->IsEnabled());
-    EXPECT_FALSE(w->m_ButtonCancel->IsEnabled());
-    EXPECT_TRUE(testsupport::FileExists(runDir.File("temp/CommandLog.txt")));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].message, wxString::FromUTF8(c.message.c_str()));
+        EXPECT_EQ(boxes.shown[0].caption, "Message");
+        EXPECT_TRUE(w->m_ErrorList.IsEmpty());
+        EXPECT_EQ(w->m_Cancelled, 0);
+        EXPECT_TRUE(w->m_ButtonStart->IsEnabled());
+        EXPECT_FALSE(w->m_ButtonCancel->IsEnabled());
+        EXPECT_TRUE(testsupport::FileExists(runDir.File("temp/CommandLog.txt")));
+    }
 }
 
 TEST_F(RunControls, EmptyQueuesTellSoAndGiveTheControlsBack)

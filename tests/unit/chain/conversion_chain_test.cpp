@@ -59,10 +59,25 @@ TEST(ConversionChainTest, StepFromDefaultTableCommand)
 {
     const Step step = BuildStep(kMp3, "/out/My Clip.tmp.mp4");
     ASSERT_TRUE(step.ok) << step.error;
+    // The step writes its output's working name; it is renamed when the step ended well.
     EXPECT_EQ(step.command,
-              "./cores_macosx/ffmpeg -nostdin -y -i \"/out/My Clip.tmp.mp4\" -vn \"/out/My Clip.mp3\"");
+              "./cores_macosx/ffmpeg -nostdin -y -i \"/out/My Clip.tmp.mp4\" -vn \"/out/My Clip (unfinished).mp3\"");
     EXPECT_EQ(step.outputFile, "/out/My Clip.mp3");
+    EXPECT_EQ(step.workingFile, "/out/My Clip (unfinished).mp3");
     EXPECT_EQ(step.toolName, "ffmpeg");
+}
+
+// A later step reads an earlier step's finished output and writes its own
+// under the working name; only the placeholder that names the output (the
+// last) is the working one, and the extension stays last.
+TEST(ConversionChainTest, ALaterStepReadsTheFinishedOutputOfAnEarlierOne)
+{
+    const Step step = BuildStep(
+        "\"\"ffmpeg\" -i \"<%OutputFile%>.wav\" -i \"<%OutputFile%>.srt\" \"<%OutputFile%>.mp3\"\"", "/o/T.tmp.mp4");
+    ASSERT_TRUE(step.ok) << step.error;
+    EXPECT_EQ(step.command, "ffmpeg -i \"/o/T.wav\" -i \"/o/T.srt\" \"/o/T (unfinished).mp3\"");
+    EXPECT_EQ(step.outputFile, "/o/T.mp3");
+    EXPECT_EQ(step.workingFile, "/o/T (unfinished).mp3");
 }
 
 TEST(ConversionChainTest, ConstantPlaceholdersAndSinglePass)
@@ -72,7 +87,8 @@ TEST(ConversionChainTest, ConstantPlaceholdersAndSinglePass)
     ASSERT_TRUE(step.ok) << step.error;
     // Inserted paths are never read again as placeholders.
     EXPECT_EQ(step.command,
-              "/bin/tool -app Pellavo2.app -t 0 -i \"/o/<%APP%>/<%OutputFile%>.flv\" \"/o/<%APP%>/<%OutputFile%>.out\"");
+              "/bin/tool -app Pellavo2.app -t 0 -i \"/o/<%APP%>/<%OutputFile%>.flv\" "
+              "\"/o/<%APP%>/<%OutputFile%> (unfinished).out\"");
     EXPECT_EQ(step.toolName, "tool");
 }
 
@@ -120,9 +136,10 @@ TEST(ConversionChainTest, HostilePathsReachTheToolIntact)
         const Step step = BuildStep(value, download);
         ASSERT_TRUE(step.ok) << name << ": " << step.error;
         EXPECT_EQ(step.outputFile, folder.File(name + ".txt"));
+        EXPECT_EQ(step.workingFile, folder.File(name + " (unfinished).txt"));
         wxString out, err;
         EXPECT_EQ(SyncExecute(step.command, &out, &err), 0) << name << ": " << err;
-        const std::string written = testsupport::ReadFile(std::string(step.outputFile.fn_str()));
+        const std::string written = testsupport::ReadFile(std::string(step.workingFile.fn_str()));
         EXPECT_EQ(written, std::string(download.utf8_str())) << name;
     }
     EXPECT_FALSE(testsupport::FileExists(folder.path + "/pwned"));
@@ -178,7 +195,7 @@ TEST(ConversionChainTest, ClosedSubstitutionsLeaveLaterPathsQuoted)
             ASSERT_TRUE(step.ok) << value << " / " << name << ": " << step.error;
             wxString out, err;
             EXPECT_EQ(SyncExecute(step.command, &out, &err), 0) << step.command << ": " << err;
-            EXPECT_EQ(testsupport::ReadFile(std::string(step.outputFile.fn_str())), std::string(download.utf8_str()))
+            EXPECT_EQ(testsupport::ReadFile(std::string(step.workingFile.fn_str())), std::string(download.utf8_str()))
                 << step.command;
         }
     }

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <wx/log.h>
 
 #include "ConvertTestKit.h"
 #include "TestSupport.h"
@@ -397,6 +400,79 @@ TEST_F(ConverterTest, AnEarlierOutputTheToolNeverWroteIsKeptAndNotASuccess)
         EXPECT_FALSE(converter.LastStepSucceeded());
         EXPECT_EQ(ReadFile(output), "an earlier conversion");
     }
+}
+
+// A chain step writes its working file; the output takes its name only when
+// the step has ended well. A step that fails or is cancelled leaves neither
+// name behind, and the output of an earlier run stays as it was; a working
+// file left by a step cut short is never taken for this step's output.
+TEST_F(ConverterTest, AStepsOutputIsNamedOnlyWhenItEndedWell)
+{
+    const std::string output = m_run.File("clip.mp3");
+    const std::string working = m_run.File("clip (unfinished).mp3");
+    const struct {
+        const char* what;
+        const char* script;
+        bool leftover;  // a working file of a step cut short is there before
+        bool cancel;
+        bool succeeded;
+    } cases[] = {
+        {"ends well", "printf new > \"$1\"", false, false, true},
+        {"ends well over a leftover", "printf new > \"$1\"", true, false, true},
+        {"fails after writing", "printf cut > \"$1\"; exit 1", false, false, false},
+        {"ends well without writing", "exit 0", true, false, false},
+        {"cancelled while writing", "printf cut > \"$1\"; sleep 30", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_events.events.clear();
+        testsupport::WriteFile(output, "earlier");
+        if (c.leftover) testsupport::WriteFile(working, "cut");
+        FFmpegConverter converter(&m_events);
+        ConvertParam param{"sh -c '" + wxString(c.script) + "' sh \"" + wxString(working) + "\"", output,
+                           wxString(), 0};
+        param.workingFile = working;
+        if (c.cancel) {
+            converter.Execute(&param);
+            ASSERT_TRUE(RunLoopUntil([&] { return FileExists(working); }, kStepTimeoutMs));
+            converter.Cancel();
+        } else {
+            ASSERT_TRUE(RunStep(converter, param));
+            ExpectStepEvents(m_events, "sh", output, 0);
+        }
+        EXPECT_EQ(converter.LastStepSucceeded(), c.succeeded) << converter.GetLastStepError();
+        EXPECT_EQ(ReadFile(output), c.succeeded ? "new" : "earlier");
+        EXPECT_FALSE(FileExists(working));
+    }
+}
+
+// The relay's error file of the last step may be gone (a cleared temp
+// folder): removing it before a step is no error, and nothing is logged.
+TEST_F(ConverterTest, AMissingRelayErrorFileIsNoError)
+{
+    class LogRecorder : public wxLog {
+    public:
+        std::vector<wxString> messages;
+
+    protected:
+        void DoLogRecord(wxLogLevel, const wxString& message, const wxLogRecordInfo&) override
+        {
+            messages.push_back(message);
+        }
+    } log;
+    wxLog* old = wxLog::SetActiveTarget(&log);
+    const std::string input = Copy("in.mp4");
+    const std::string out = m_run.File("quiet.mp3");
+    unlink(m_run.File("temp/_stderr.txt").c_str());
+    FFmpegConverter converter(&m_events);
+    ConvertParam param{"./cores_macosx/ffmpeg -nostdin -y -i \"" + wxString(input) + "\" -vn \"" + wxString(out) + "\"",
+                       out, input, 0};
+    const bool ended = RunStep(converter, param);
+    wxLog::FlushActive();
+    wxLog::SetActiveTarget(old);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(converter.LastStepSucceeded()) << converter.GetLastStepError();
+    EXPECT_TRUE(log.messages.empty()) << log.messages.front();
 }
 
 TEST_F(ConverterTest, DestroyingTheConverterCancelsItsStep)

@@ -2,6 +2,9 @@
 // chain's step -1, and its refusals of bad input.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 namespace {
 
 using testsupport::FileExists;
+using testsupport::ReadFile;
 using testsupport::RunLoopUntil;
 using testsupport::ScopedRunDir;
 using testsupport::WriteFile;
@@ -95,6 +99,33 @@ TEST_F(SnapTest, NamesStayInsideTheOutputFolder)
     WriteInfo("a/../../b", m_clip, m_out, "/x");
     ASSERT_TRUE(RunAsDigestStep(Command("", "jpg", 32, 24, 1, 1))) << m_error;
     EXPECT_TRUE(FileExists(m_out + "/a_.._.._b_x.jpg"));
+}
+
+// The sheet takes its name in the output folder by a rename there, from its
+// working name, so a tool cut short (killed while it copies from the temp
+// folder) never leaves a cut sheet under the finished name. Every mv the tool
+// runs goes through a stand-in that logs it.
+TEST_F(SnapTest, TheSheetIsNamedByARenameInTheOutputFolder)
+{
+    const std::string shims = m_run.File("shims");
+    ASSERT_EQ(mkdir(shims.c_str(), 0755), 0);
+    const std::string log = m_run.File("mv.log");
+    WriteFile(shims + "/mv", "#!/bin/sh\nprintf '%s|%s|%s\\n' \"$1\" \"$2\" \"$3\" >> '" + log + "'\nexec /bin/mv \"$@\"\n");
+    ASSERT_EQ(chmod((shims + "/mv").c_str(), 0755), 0);
+    const std::string oldPath = getenv("PATH");
+    setenv("PATH", (shims + ":" + oldPath).c_str(), 1);
+    WriteInfo("My clip", m_clip, m_out, "-digest");
+    const bool made = RunAsDigestStep(Command("", "jpg", 32, 24, 1, 1));
+    setenv("PATH", oldPath.c_str(), 1);
+    ASSERT_TRUE(made) << m_error;
+
+    const std::string sheet = m_out + "/My clip-digest.jpg";
+    EXPECT_TRUE(FileExists(sheet));
+    EXPECT_FALSE(FileExists(m_out + "/My clip-digest (unfinished).jpg"));
+    std::string lastMove = ReadFile(log);
+    lastMove.pop_back();
+    lastMove = lastMove.substr(lastMove.rfind('\n') + 1);
+    EXPECT_EQ(lastMove, "-f|" + m_out + "/My clip-digest (unfinished).jpg|" + sheet);
 }
 
 TEST_F(SnapTest, BadInputEndsWithAFailure)

@@ -250,13 +250,14 @@ TEST_F(Download, HostileTitlesGiveSafeNamesAndRunNothing)
     }
 
     // 300 three-byte characters: cut at a character boundary to leave room
-    // for "(n)" and the longest extension within 255 bytes.
+    // for "(n)", the longest extension and the working name's mark within
+    // 255 bytes.
     Reset();
     Run(Request("tja", CurlParam::DM_SIMPLE, CurlParam::NAME_TITLE_NUMBERED));
     std::string japanese;
-    for (int i = 0; i < 79; ++i) japanese += "\xE5\x8B\x95";
+    for (int i = 0; i < 75; ++i) japanese += "\xE5\x8B\x95";
     EXPECT_TRUE(FileExists(m_out + "/" + japanese + ".flv"));
-    EXPECT_LE(japanese.size() + std::string("(999999).tmp.mp4").size(), 255u);
+    EXPECT_LE(japanese.size() + std::string("(999999).tmp (unfinished).mp4").size(), 255u);
 
     // Every file stayed inside the output folder, and no command ran.
     EXPECT_EQ(OutputFiles().size(), rows.size() + 1);
@@ -267,9 +268,11 @@ TEST_F(Download, CancelMidTransfer)
 {
     CurlParam param = Request("slow2");
     m_engine->Execute(&param);
-    const std::string path = m_out + "/slow2.flv";
+    // The transfer writes under the working name; the finished one never appears.
+    const std::string path = m_out + "/slow2 (unfinished).flv";
     ASSERT_TRUE(testsupport::RunLoopUntil(
         [&] { return m_events.Has(ID_CURL_DOWNLOAD_TIMER) && FileExists(path); }, 20000));
+    EXPECT_FALSE(FileExists(m_out + "/slow2.flv"));
     CurlProcess* watcher = m_engine->GetCurlProcess();
     ASSERT_NE(watcher, nullptr);
     const int pid = watcher->GetChildPid();
@@ -294,7 +297,7 @@ TEST_F(Download, DeletingTheEngineEndsItsTransfer)
 {
     CurlParam param = Request("slow3");
     m_engine->Execute(&param);
-    const std::string path = m_out + "/slow3.flv";
+    const std::string path = m_out + "/slow3 (unfinished).flv";
     ASSERT_TRUE(testsupport::RunLoopUntil([&] { return FileExists(path); }, 20000));
     const int pid = m_engine->GetCurlProcess()->GetChildPid();
     m_engine.reset();

@@ -156,6 +156,40 @@ TEST_F(Watcher, AnUntouchedEarlierFileSurvivesAFailedTransfer)
     }
 }
 
+// The transfer writes a working file, which takes the output's name only
+// when the transfer has ended well; otherwise neither name stays, and a
+// file the user agreed to overwrite is kept as it was.
+TEST_F(Watcher, TheOutputIsNamedOnlyWhenTheTransferEndedWell)
+{
+    const struct {
+        const char* what;
+        const char* script;
+        bool cancel;
+        bool completed;
+    } cases[] = {
+        {"ends well", "printf media > part.bin", false, true},
+        {"fails after writing", "printf media > part.bin; exit 18", false, false},
+        {"an error page", "printf \"<html>Not Found</html>\" > part.bin", false, false},
+        {"cancelled while writing", "printf media > part.bin; sleep 30", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_events.events.clear();
+        testsupport::WriteFile("out.bin", "earlier download");
+        CurlProcess watcher(&m_engine, Relayed(c.script), "out.bin", &CurlDownloader::OnCommandTerminate, MakeJar(),
+                            "part.bin");
+        if (c.cancel) {
+            ASSERT_TRUE(testsupport::RunLoopUntil([] { return FileExists("part.bin"); }, 10000));
+            watcher.Terminate();
+        }
+        ASSERT_TRUE(testsupport::RunLoopUntil([&] { return watcher.IsFinished(); }, 10000));
+        ASSERT_TRUE(testsupport::HandleQueuedEvents());
+        EXPECT_EQ(testsupport::ReadFile("out.bin"), c.completed ? "media" : "earlier download");
+        EXPECT_FALSE(FileExists("part.bin"));
+        EXPECT_EQ(m_events.Has(ID_CURL_DOWNLOAD_COMPLETE), c.completed);
+    }
+}
+
 TEST_F(Watcher, CancelAndDeletionEndEverythingAtOnce)
 {
     for (bool byDelete : {false, true}) {
