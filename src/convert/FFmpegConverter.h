@@ -77,6 +77,8 @@ private:
     // the last words.
     void NoteErrorLine(const wxString& line);
 
+    // Set by Cancel: ends the size probe of a step that has not started.
+    int m_probeCancelled = 0;
     wxString m_outputFile;
     // The identity of a file that stood at the output path before the step
     // (see FileIdentity); empty when there was none.
