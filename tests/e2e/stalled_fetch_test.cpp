@@ -2,7 +2,7 @@
 // the fake site. While curl waits, the window serves its events, and each
 // way a user ends the wait ends it at once: the links dialog's Cancel, its
 // close box and a signal during Update Links; Stop and the close box during
-// a download's watch page. Each time the fetch's curl is gone and nothing
+// a download's watch page or information feed. Each time the fetch's curl is gone and nothing
 // is told of a failure. How long each took is printed, not judged.
 #include <signal.h>
 #include <unistd.h>
@@ -174,6 +174,7 @@ enum class RunEnd { kStop, kCloseBox };
 
 struct RunCase {
     const char* name;
+    const char* videoId;  // "stallfeed...": the information feed stalls; "stall...": the watch page
     RunEnd end;
 };
 
@@ -186,7 +187,7 @@ TEST_P(StalledWatchPage, EndsTheRunAtOnce)
     const RunCase& c = GetParam();
     frmMain* w = Open(StallSettings());
     w->Show();
-    runkit::EnterItems(w, 0, {"stall1"}, [this](const std::string& id) { return WatchUrl(id); }, "\n");
+    runkit::EnterItems(w, 0, {c.videoId}, [this](const std::string& id) { return WatchUrl(id); }, "\n");
     runkit::DialogCatcher dialogs;
 
     WhileCurlWaits during([&c, w] {
@@ -203,7 +204,7 @@ TEST_P(StalledWatchPage, EndsTheRunAtOnce)
     // A cancelled fetch is no failure: no box, no error list, no transfer.
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(dialogs.errorLists.empty());
-    EXPECT_TRUE(site->RequestsMatching({"/get_video.php", "stall1"}).empty());
+    EXPECT_TRUE(site->RequestsMatching({"/get_video.php", c.videoId}).empty());
     if (c.end == RunEnd::kStop) {
         EXPECT_EQ(w->m_StatusBar->GetStatusText(0), "The Downloader canceled.");
         EXPECT_TRUE(w->m_ButtonStart->IsEnabled());
@@ -214,7 +215,9 @@ TEST_P(StalledWatchPage, EndsTheRunAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, StalledWatchPage,
-                         ::testing::Values(RunCase{"Stop", RunEnd::kStop}, RunCase{"CloseBox", RunEnd::kCloseBox}),
+                         ::testing::Values(RunCase{"StopAtTheWatchPage", "stall1", RunEnd::kStop},
+                                           RunCase{"CloseBoxAtTheWatchPage", "stall2", RunEnd::kCloseBox},
+                                           RunCase{"StopAtTheInformationFeed", "stallfeed1", RunEnd::kStop}),
                          [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
