@@ -132,6 +132,7 @@ TEST_P(StalledLinksPage, EndsTheFetchAtOnce)
     double answeredMs = -1;
     bool curlGoneAtOnce = false;
     bool dialogEnded = false;
+    wxString told;
     wxTimer opened;
     opened.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         dlgLinks* dialog = ShowingLinks();
@@ -143,6 +144,7 @@ TEST_P(StalledLinksPage, EndsTheFetchAtOnce)
             curlGoneAtOnce = !testsupport::IsRunning(during.curl);
         }
         dialogEnded = !dialog->IsModal();
+        told = dialog->m_StatusBarLinks->GetStatusText(0);
         // A dialog that nothing ended would hold the test up.
         if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
     });
@@ -153,6 +155,8 @@ TEST_P(StalledLinksPage, EndsTheFetchAtOnce)
     PrintFigure(c.name, answeredMs);
     EXPECT_TRUE(curlGoneAtOnce) << "the fetch's curl still ran when the update returned";
     EXPECT_TRUE(dialogEnded) << "the dialog stayed";
+    // A cancelled update tells nothing (one that ran into curl's time-out would).
+    EXPECT_EQ(told, "");
     EXPECT_TRUE(boxes.shown.empty());
     if (c.end == DialogEnd::kSignal) {
         EXPECT_TRUE(WaitUntilWindowGone(kWaitMs));
