@@ -32,7 +32,8 @@ enum class FetchFailure { ErrorAnswer, ErrorAnswerUnknown, NoAnswer, NotRun, Oth
 
 FetchFailure Classify(int curlCode, int httpStatus)
 {
-    if (curlCode == kCurlHttpReturnedError) return httpStatus > 0 ? FetchFailure::ErrorAnswer : FetchFailure::ErrorAnswerUnknown;
+    if (curlCode == kCurlHttpReturnedError)
+        return httpStatus > 0 ? FetchFailure::ErrorAnswer : FetchFailure::ErrorAnswerUnknown;
     if (CurlGotNoAnswer(curlCode)) return FetchFailure::NoAnswer;
     if (curlCode < 0) return FetchFailure::NotRun;
     return FetchFailure::Other;
