@@ -21,6 +21,7 @@
 #include "core/RelayScript.h"
 #include "core/RemoveFile.h"
 #include "core/ShellQuote.h"
+#include "core/SyncCancelScope.h"
 #include "core/SyncExecute.h"
 #include "core/TempNames.h"
 #include "core/TextHelpers.h"
@@ -119,8 +120,14 @@ void FFmpegConverter::Execute(ConvertParam* param)
     m_lastWaitStatus = -1;
     m_lastError.clear();
 
-    if (param->keepAspect && OnigRegGetMatch(kImageSequencePattern, command, 0).empty())
+    if (param->keepAspect && OnigRegGetMatch(kImageSequencePattern, command, 0).empty()) {
+        // The probe serves the window's events: a Stop meanwhile ends it,
+        // and the step does not start.
+        m_probeCancelled = 0;
+        SyncCancelScope scope(m_probeCancelled);
         command = KeepAspect16(command, m_inputFile);
+        if (m_probeCancelled) return;
+    }
     AppendCommandLog(command);
 
     wxString toStart = command;
@@ -202,6 +209,7 @@ wxString FFmpegConverter::StepErrorText(const wxString& reason) const
 
 void FFmpegConverter::Cancel()
 {
+    m_probeCancelled = 1;
     if (!m_running) return;
     m_running = false;
     if (m_process) {

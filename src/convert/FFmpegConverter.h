@@ -80,6 +80,8 @@ private:
     // the last words.
     void NoteErrorLine(const wxString& line);
 
+    // Set by Cancel: ends the size probe of a step that has not started.
+    int m_probeCancelled = 0;
     wxString m_outputFile;
     // The file the tool writes: the output's working name, or the output.
     wxString m_workingFile;

@@ -45,11 +45,12 @@ public:
     virtual wxEvtHandler* GetNotificationTarget() = 0;
 
     // Serves the event loop, so the windows stay live, until done() holds or
-    // timeoutMs have passed; waits that must not freeze the window (the
-    // search's pacing and page fetches, the pauses of a download and of the
-    // links dialog's logins) go through here, the engine never runs the
-    // loop itself. Serves at least once; done() is asked after every
-    // event and at least every 50 ms. Returns done()'s last answer.
+    // timeoutMs have passed; waits that must not freeze the window (every
+    // synchronous run of a child, the search's pacing, the pauses of a
+    // download and of the links dialog's logins) go through here, the engine
+    // never runs the loop itself. Serves at least once; done() is asked
+    // after every event and at least every 50 ms. Returns done()'s last
+    // answer.
     // Meanwhile the window takes no input that could start another run or
     // change the running one, and a close waits until this has returned.
     virtual bool ServeEventsUntil(const std::function<bool()>& done, int timeoutMs) = 0;

@@ -3,69 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/ChildExitWatch.h"
-#include "core/ChildKeeper.h"
 #include "core/ChildSpawn.h"
 #include "core/MainWindowHost.h"
-#include "core/OrphanReaper.h"
+#include "core/ServedChildRun.h"
 #include "core/TextHelpers.h"
 
 namespace {
 
 bool g_syncExecuteWXRunning = false;
-
-// A child whose output is collected while the main window serves events.
-// Its end wakes the event loop, which ends the wait at once.
-class ServedChildRun {
-public:
-    ServedChildRun(int pid, int outFd, int errFd) : m_pid(pid), m_outFd(outFd), m_errFd(errFd)
-    {
-        OrphanReaper::Own(m_pid);
-        m_exitWatch = ChildExitWatch::Watch(m_pid, [this] { m_exitWatch = 0; });
-    }
-    ~ServedChildRun()
-    {
-        ChildExitWatch::Unwatch(m_exitWatch);
-        close(m_outFd);
-        close(m_errFd);
-    }
-    ServedChildRun(const ServedChildRun&) = delete;
-    ServedChildRun& operator=(const ServedChildRun&) = delete;
-
-    // Takes the output so far; true once the child has ended (not reaped yet).
-    bool Ended()
-    {
-        ReadAvailable(m_outFd, &out);
-        ReadAvailable(m_errFd, &err);
-        siginfo_t info{};
-        return waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-               info.si_pid == m_pid;
-    }
-
-    // Reaps an ended child; kills the group of one still running (a
-    // cancel, the deadline). Returns the wait status.
-    int Finish(bool ended)
-    {
-        int status = 0;
-        if (ended) {
-            Ended();  // what the child wrote last
-            if (WaitPidRetry(m_pid, &status, 0) != m_pid) status = -1;
-            ChildKeeper::LeaderReaped(m_pid);
-        } else {
-            status = KillGroupAndReap(m_pid);
-        }
-        OrphanReaper::Release(m_pid);
-        return status;
-    }
-
-    std::string out, err;
-
-private:
-    int m_pid;
-    int m_outFd;
-    int m_errFd;
-    int m_exitWatch = 0;
-};
 
 int ExitCodeOf(int status)
 {
@@ -128,12 +73,7 @@ int ProcLauncherBase::SyncExecuteWX(const wxString& command, wxString* out, wxSt
         const int pid = SpawnShellChild(command, &outFd, &errFd);
         if (pid <= 0) return -1;
         g_syncExecuteWXRunning = true;
-        ServedChildRun run(pid, outFd, errFd);
-        bool ended = false;
-        host->ServeEventsUntil([&] { return (ended = run.Ended()) || (cancelFlag && *cancelFlag); }, deadlineMs);
-        rc = ExitCodeOf(run.Finish(ended));
-        outBytes.swap(run.out);
-        errBytes.swap(run.err);
+        rc = ExitCodeOf(ServeChildRun(*host, pid, outFd, errFd, &outBytes, &errBytes, cancelFlag, deadlineMs));
         g_syncExecuteWXRunning = false;
     }
     if (rc == 0) {

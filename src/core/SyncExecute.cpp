@@ -12,7 +12,10 @@
 #include "core/ChildKeeper.h"
 #include "core/ChildSpawn.h"
 #include "core/CurlCommon.h"
+#include "core/MainWindowHost.h"
 #include "core/RelayScript.h"
+#include "core/ServedChildRun.h"
+#include "core/SyncCancelScope.h"
 #include "core/TempNames.h"
 
 namespace {
@@ -108,10 +111,15 @@ int SyncExecuteBytes(const wxString& command, std::string* out, std::string* err
 {
     out->clear();
     err->clear();
+    // A cancelled owner starts nothing more.
+    const SyncCancelScope* owner = SyncCancelScope::Innermost();
+    if (owner && owner->Cancelled()) return -1;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(deadlineMs);
     int outFd = -1, errFd = -1;
     int pid = SpawnShellChild(command, &outFd, &errFd);
     if (pid <= 0) return -1;
+    if (MainWindowHost* host = FindMainWindowHost())
+        return ServeChildRun(*host, pid, outFd, errFd, out, err, owner ? &owner->Flag() : nullptr, deadlineMs);
     int status = -1;
     const End end = ReadBoth(outFd, errFd, out, err, deadline) ? WaitForEnd(pid, deadline, &status) : End::StillRunning;
     if (end == End::StillRunning) return KillGroupAndReap(pid);

@@ -6,6 +6,12 @@
 // Every synchronous run has a deadline. A run still going when it passes has
 // its process group killed and ends as a failure: the result is then the
 // wait status of a child killed by SIGKILL.
+//
+// While the main window lives, a run serves its events (ServeChildRun): the
+// window stays live, and the Cancel of the run's owner (the innermost
+// SyncCancelScope), a close or a signal end the run the same way. A run
+// asked for while that owner is cancelled starts nothing and gives -1.
+// Without a main window (tests, tools) the run blocks.
 
 // The deadline a synchronous run gets unless its caller gives one: the
 // synchronous fetch time-out (the longest synchronous work there is) and a

@@ -16,6 +16,7 @@
 #include "core/RelayScript.h"
 #include "core/RemoveFile.h"
 #include "core/ReplaceFile.h"
+#include "core/SyncCancelScope.h"
 #include "core/TempFile.h"
 #include "core/TempNames.h"
 #include "core/TextHelpers.h"
@@ -120,6 +121,8 @@ void CurlDownloader::Execute(CurlParam* param)
 {
     if (!param) return;
     m_cancelFlag = 0;
+    // Cancel ends the fetches of this request, and nobody else's.
+    SyncCancelScope scope(m_cancelFlag);
     m_serverParam = param->serverParam;
     m_outputFormat = param->outputFormat;
     m_quality = param->youtubeQuality;
@@ -184,6 +187,8 @@ void CurlDownloader::StartSingle(wxString url, CurlParam::FileNameType nameType,
     }
     const bool nico = isNicoVideoSite(url);
     const wxString title = nico ? get_nicovideo_video_info(id) : get_youtube_video_info(id);
+    // Stop or the closing window ended the run: nothing more is asked or told.
+    if (m_cancelFlag) return;
     m_videoId = id;
 
     wxString name = BuildName(nameType, title, id);

@@ -48,6 +48,7 @@ wxString CurlDownloader::get_nicovideo_video_info(wxString videoId)
     TempFile page("html");
     const int status =
         RunRelayedFetch(SyncCurl() + DmmKey() + " -o " + Quoted(page.GetValue()) + " " + Quoted(NicoWatchUrl(videoId)));
+    if (m_cancelFlag) return wxString();
     if (status != 0) {
         ShowExclamation(wxString::Format(_("Connection Failed. Check proxy. Try again: %d"), ExitCodeOf(status)));
         return wxString();
@@ -77,6 +78,7 @@ bool CurlDownloader::Nico_Login_download(wxString videoId, wxString mail, wxStri
                                      Quoted(login.GetValue()) + " -d @" + Quoted(form.GetValue()) + " -o /dev/null");
         }
     }
+    if (m_cancelFlag) return false;
     // curl always writes the jar: only a cookie in it tells a login.
     if (status != 0 || !JarHasCookie(login.GetValue())) {
         ShowExclamation(_("NicoNico-Douga Login faled. Please check login setting."));
@@ -120,6 +122,8 @@ wxString CurlDownloader::get_nicovideo_download_url(wxString videoId, wxString m
     const bool ok = premium ? Nico_Login_download(videoId, mail, password, jar.get(), &reply)
                             : (Nico_NoLogin_download(videoId, jar.get(), &reply) ||
                                Nico_Login_download(videoId, mail, password, jar.get(), &reply));
+    // A cancelled road lists nothing and starts nothing.
+    if (m_cancelFlag) return wxString();
     if (!ok) {
         if (host) host->AppendErrorList(NicoWatchUrl(videoId));
         return wxString();

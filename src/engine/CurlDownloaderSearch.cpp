@@ -235,6 +235,7 @@ int CurlDownloader::get_nicovideo_video_list(const wxArrayString* keywords, Vide
     int loginCode = 0;
     const bool loggedIn = NicoSearchLogin(rules->NicoLoginPattern, mail, password, jar, &loginCode);
     pacer.Ended();
+    if (m_cancelFlag) return Cancelled(*store);
     // A login whose curl failed is told as a page fetch is. It runs without
     // --fail: an error answer is a failed login, not a failed fetch.
     if (loginCode != 0) NoteSearchFailure(FirstSearchedKeyword(words), loginCode, 0);

@@ -163,6 +163,7 @@ wxString CurlDownloader::get_youtube_video_info(wxString videoId)
     TempFile feed("xml");
     const wxString address = "http://" + SiteHosts::Get().YouTubeData + "/feeds/api/videos/" + videoId;
     const int status = RunRelayedFetch(SyncCurl() + " -o " + Quoted(feed.GetValue()) + " " + Quoted(address));
+    if (m_cancelFlag) return wxString();
     if (status != 0) {
         ShowExclamation(wxString::Format(_("Connection Failed. Check proxy. Try again: %d"), ExitCodeOf(status)));
         return wxString();
@@ -190,6 +191,8 @@ wxString CurlDownloader::get_youtube_download_url(wxString videoId, wxString mai
     const wxString watch = YouTubeWatchUrl(videoId);
 
     RunRelayedFetch(SyncCurl() + " -L " + Quoted(watch + "&fmt=" + fmt) + " -o " + Quoted(page.GetValue()));
+    // Stop or a closing window ended the run: nothing is listed or started.
+    if (m_cancelFlag) return wxString();
     const wxString text = ReadPageText(page);
     wxString token = OnigRegGetMatch(rules.DlPattern, text, 1);
     const wxString hd = OnigRegGetMatch(rules.YoutubeHDPattern, text, 1);
@@ -221,7 +224,7 @@ wxString CurlDownloader::get_youtube_download_url(wxString videoId, wxString mai
         const LoginResult login =
             SignInAndConfirm(videoId, mail, password, quality, fmt, rules, *jar, page, m_cancelFlag);
         if (host) host->EnableStopButton(true);
-        if (!login.ok) return wxString();
+        if (!login.ok || m_cancelFlag) return wxString();
         token = login.token;
         if (quality == 2) {
             offered = login.hd == fmt;

@@ -28,22 +28,53 @@ bool CurlGotNoAnswer(int curlCode)
     }
 }
 
+enum class FetchFailure { ErrorAnswer, ErrorAnswerUnknown, NoAnswer, NotRun, Other };
+
+FetchFailure Classify(int curlCode, int httpStatus)
+{
+    if (curlCode == kCurlHttpReturnedError)
+        return httpStatus > 0 ? FetchFailure::ErrorAnswer : FetchFailure::ErrorAnswerUnknown;
+    if (CurlGotNoAnswer(curlCode)) return FetchFailure::NoAnswer;
+    if (curlCode < 0) return FetchFailure::NotRun;
+    return FetchFailure::Other;
+}
+
 }  // namespace
 
 wxString SearchFailureText(const wxString& keyword, int curlCode, int httpStatus)
 {
-    if (curlCode == kCurlHttpReturnedError && httpStatus > 0)
+    switch (Classify(curlCode, httpStatus)) {
+    case FetchFailure::ErrorAnswer:
         return wxString::Format(_("Search for \"%s\" failed: the site answered with an error (HTTP %d)."), keyword,
                                 httpStatus);
-    if (curlCode == kCurlHttpReturnedError)
+    case FetchFailure::ErrorAnswerUnknown:
         return wxString::Format(_("Search for \"%s\" failed: the site answered with an error (curl error %d)."),
                                 keyword, curlCode);
-    if (CurlGotNoAnswer(curlCode))
+    case FetchFailure::NoAnswer:
         return wxString::Format(_("Search for \"%s\" failed: connection failed (curl error %d)."), keyword,
                                 curlCode);
-    if (curlCode < 0) return wxString::Format(_("Search for \"%s\" failed: curl could not be run."), keyword);
+    case FetchFailure::NotRun: return wxString::Format(_("Search for \"%s\" failed: curl could not be run."), keyword);
+    case FetchFailure::Other: break;
+    }
     return wxString::Format(_("Search for \"%s\" failed: the page could not be fetched (curl error %d)."), keyword,
                             curlCode);
+}
+
+wxString PageFetchFailureText(int curlCode, int httpStatus)
+{
+    switch (Classify(curlCode, httpStatus)) {
+    case FetchFailure::ErrorAnswer:
+        return wxString::Format(_("The page could not be fetched: the site answered with an error (HTTP %d)."),
+                                httpStatus);
+    case FetchFailure::ErrorAnswerUnknown:
+        return wxString::Format(_("The page could not be fetched: the site answered with an error (curl error %d)."),
+                                curlCode);
+    case FetchFailure::NoAnswer:
+        return wxString::Format(_("The page could not be fetched: connection failed (curl error %d)."), curlCode);
+    case FetchFailure::NotRun: return _("The page could not be fetched: curl could not be run.");
+    case FetchFailure::Other: break;
+    }
+    return wxString::Format(_("The page could not be fetched (curl error %d)."), curlCode);
 }
 
 int HttpStatusOfHeaders(const wxString& headers)

@@ -68,7 +68,7 @@ class Request:
 
 class Response:
     def __init__(self, status=200, body=b"", content_type="text/html; charset=utf-8", headers=None,
-                 chunks=None, delay=0.0, cut_after=None):
+                 chunks=None, delay=0.0, cut_after=None, stall=False):
         self.status = status
         self.body = body.encode("utf-8") if isinstance(body, str) else body
         self.content_type = content_type
@@ -76,6 +76,7 @@ class Response:
         self.delay = delay          # seconds between chunks (slow media)
         self.chunks = chunks        # number of chunks to send the body in
         self.cut_after = cut_after  # bytes after which the connection is dropped
+        self.stall = stall          # accept and never answer, until the client goes
 
 
 class Router:
@@ -120,8 +121,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             resp = Response(404, "Not Found")
         self.send(resp)
 
+    def hold_until_client_goes(self):
+        import select
+        while True:
+            readable, _, _ = select.select([self.connection], [], [], 1.0)
+            if readable and not self.connection.recv(1024):
+                break
+        self.close_connection = True
+
     def send(self, resp):
         import time
+        if resp.stall:
+            self.hold_until_client_goes()
+            return
         self.send_response(resp.status)
         self.send_header("Content-Type", resp.content_type)
         self.send_header("Content-Length", str(len(resp.body)))

@@ -7,7 +7,9 @@
 #include "core/CharacterReferences.h"
 #include "core/MainWindowHost.h"
 #include "core/OnigRegex.h"
+#include "core/SyncCancelScope.h"
 #include "core/TextHelpers.h"
+#include "engine/SearchFailure.h"
 #include "engine/ServerDefinedParam.h"
 #include "engine/SiteHosts.h"
 #include "engine/WatchUrl.h"
@@ -27,6 +29,7 @@ wxBEGIN_EVENT_TABLE(dlgLinks, wxDialog)
     EVT_BUTTON(wxID_SELECTALL, dlgLinks::OnSelectallClick)
     EVT_BUTTON(ID_BUTTON_DESELECTALL, dlgLinks::OnDeselectallClick)
     EVT_BUTTON(wxID_OK, dlgLinks::OnOkClick)
+    EVT_BUTTON(wxID_CANCEL, dlgLinks::OnCancelClick)
     EVT_CLOSE(dlgLinks::OnCloseWindow)
 wxEND_EVENT_TABLE()
 
@@ -254,9 +257,10 @@ void dlgLinks::EnableInputs(bool enable)
         wxWindow* focus = FindFocus();
         m_focusBeforeWait = focus && wxGetTopLevelParent(focus) == this ? focus : m_ButtonUpdate;
     }
+    // Cancel stays: it ends the update.
     for (wxWindow* w : {static_cast<wxWindow*>(m_TextPageURL), static_cast<wxWindow*>(m_ButtonUpdate),
                         static_cast<wxWindow*>(m_ButtonSelectAll), static_cast<wxWindow*>(m_ButtonDeselectAll),
-                        static_cast<wxWindow*>(m_ButtonLinksCancel), static_cast<wxWindow*>(m_ButtonAddToList)})
+                        static_cast<wxWindow*>(m_ButtonAddToList)})
         w->Enable(enable);
     m_StatusBarLinks->SetStatusText(enable ? wxString() : _("wait a minute."), 0);
     if (enable && m_focusBeforeWait) {
@@ -273,7 +277,7 @@ void dlgLinks::LoginYouTube(LinksFetcher& fetcher, MainWindowHost* host)
     if (missing)
         ShowMessageBox(_("You need to enter youtube login info."), MessageCaption(), wxOK | wxICON_EXCLAMATION, this);
     // A refused login is reported; with missing login data the box above said why.
-    if (!fetcher.YouTubeLogin(mail, pass) && !missing)
+    if (!fetcher.YouTubeLogin(mail, pass) && !missing && !UpdateCancelled())
         ShowMessageBox(_("Login Failed."), MessageCaption(), wxOK | wxICON_EXCLAMATION, this);
 }
 
@@ -286,7 +290,7 @@ void dlgLinks::LoginNico(LinksFetcher& fetcher, MainWindowHost* host)
     bool missing = mail.empty() || pass.empty();
     const wxString failed = _("NicoNico-Douga Login faled. Please check login setting.");
     if (missing) ShowMessageBox(failed, MessageCaption(), wxOK | wxICON_EXCLAMATION, this);
-    if (!fetcher.NicoLogin(loginUrl, mail, pass) && !missing)
+    if (!fetcher.NicoLogin(loginUrl, mail, pass) && !missing && !UpdateCancelled())
         ShowMessageBox(failed, MessageCaption(), wxOK | wxICON_EXCLAMATION, this);
 }
 
@@ -298,31 +302,67 @@ void dlgLinks::GetLink()
 
     EnableInputs(false);
     m_updating = true;
-    MainWindowHost* host = FindMainWindowHost();
+    m_updateCancelled = 0;
+    wxString failure;
     {
-        LinksFetcher fetcher;
+        const SyncCancelScope scope(m_updateCancelled);
+        m_updateScope = &scope;
+        MainWindowHost* host = FindMainWindowHost();
+        LinksFetcher fetcher(m_updateCancelled);
         if (rule.siteCode == "YL") LoginYouTube(fetcher, host);
         else if (rule.siteCode == "NL") LoginNico(fetcher, host);
 
-        wxString text;
-        if (rule.siteCode == "Y" || rule.siteCode == "N") text = fetcher.FetchPage(url, false);
-        else if (rule.siteCode == "YL" || rule.siteCode == "NL") text = fetcher.FetchPage(url, true);
+        LinksFetcher::Page page;
+        if (rule.siteCode == "Y" || rule.siteCode == "N") page = fetcher.FetchPage(url, false);
+        else if (rule.siteCode == "YL" || rule.siteCode == "NL") page = fetcher.FetchPage(url, true);
 
-        if (rule.linkMode == "0" || rule.linkMode == "1") {
-            GridUpdateVidTitle(text, rule.siteCode, rule.linkMode, rule.linkPatterns);
-        } else if (rule.linkMode == "-1") {
-            GridUpdateVid(text);
-            GetTitlesFromWeb();
+        // A cancelled update tells nothing; a page that did not come is
+        // told, not shown as a page without links.
+        if (!UpdateCancelled()) {
+            if (page.curlCode != 0) failure = PageFetchFailureText(page.curlCode, page.httpStatus);
+            else ShowLinks(rule, page.text);
         }
+        m_updateScope = nullptr;
     }
     m_updating = false;
     EnableInputs(true);
+    if (!failure.empty()) {
+        m_StaticLinkHits->SetLabelText(wxString());
+        m_StatusBarLinks->SetStatusText(failure, 0);
+    }
+    if (m_updateCancelled) EndDialog(wxID_CANCEL);
+}
+
+bool dlgLinks::UpdateCancelled() const { return m_updateScope && m_updateScope->Cancelled(); }
+
+void dlgLinks::ShowLinks(const LinkRule& rule, wxString& text)
+{
+    wxString site = rule.siteCode, mode = rule.linkMode;
+    wxArrayString patterns = rule.linkPatterns;
+    if (mode == "0" || mode == "1") {
+        GridUpdateVidTitle(text, site, mode, patterns);
+    } else if (mode == "-1") {
+        GridUpdateVid(text);
+        GetTitlesFromWeb();
+    }
+}
+
+void dlgLinks::CancelUpdate() { m_updateCancelled = 1; }
+
+void dlgLinks::OnCancelClick(wxCommandEvent& event)
+{
+    if (m_updating) {
+        CancelUpdate();
+        return;
+    }
+    event.Skip();
 }
 
 void dlgLinks::OnCloseWindow(wxCloseEvent& event)
 {
     if (m_updating && event.CanVeto()) {
         event.Veto();
+        CancelUpdate();
         return;
     }
     event.Skip();
@@ -391,7 +431,7 @@ void dlgLinks::GetTitlesFromWeb()
     const wxString devId = rules ? rules->DevID : wxString();
     const wxString nicoPrefix = rules ? rules->NicoPrefix : wxString();
 
-    for (int row = 0; row < m_GridLinks->GetNumberRows(); ++row) {
+    for (int row = 0; row < m_GridLinks->GetNumberRows() && !UpdateCancelled(); ++row) {
         wxString site = m_GridLinks->GetCellValue(row, COL_SITE);
         wxString id = m_GridLinks->GetCellValue(row, COL_ID);
         wxString url;

@@ -14,6 +14,8 @@
 #include <wx/textctrl.h>
 
 class LinksFetcher;
+class SyncCancelScope;
+struct LinkRule;
 class MainWindowHost;
 
 class dlgLinks : public wxDialog {
@@ -47,7 +49,9 @@ public:
     void OnSelectallClick(wxCommandEvent& event);
     void OnDeselectallClick(wxCommandEvent& event);
     void OnOkClick(wxCommandEvent& event);
-    // The close box waits while an update runs, as the disabled Cancel does.
+    // Cancel and the close box end the dialog; during an update they end
+    // the update's fetch at once, and the dialog when the update has returned.
+    void OnCancelClick(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
 
     // A text dropped on the page field (DnDTextLinks): it replaces the field.
@@ -98,6 +102,17 @@ private:
     // disabled control loses it, and without a focus the dialog hears no
     // key (Escape, Return) until the user tabs into it again.
     wxWindow* m_focusBeforeWait = nullptr;
-    // An update is running: its login pauses serve the event loop.
+    // Ends a running update: its fetch now, the dialog once it has returned.
+    void CancelUpdate();
+    // True once Cancel, the close box or the session's end ended the update.
+    bool UpdateCancelled() const;
+    // The ids (and titles) of the fetched page in the grid.
+    void ShowLinks(const LinkRule& rule, wxString& text);
+
+    // An update is running: its fetches and login pauses serve the event loop.
     bool m_updating = false;
+    // Set by Cancel or the close box during an update; the update's scope
+    // watches it.
+    int m_updateCancelled = 0;
+    const SyncCancelScope* m_updateScope = nullptr;
 };

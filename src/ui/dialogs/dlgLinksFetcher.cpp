@@ -11,21 +11,15 @@
 #include "core/SyncExecute.h"
 #include "core/TextHelpers.h"
 #include "core/Utf8Text.h"
+#include "core/WaitStatus.h"
 #include "engine/CookieJar.h"
 #include "engine/CurlHelpers.h"
+#include "engine/SearchFailure.h"
 #include "engine/SiteHosts.h"
 
 namespace {
 
 constexpr int kLoginPauseMs = 250;
-
-// The pause between the login's requests, with the windows live. Nothing
-// cancels it: the dialog's controls wait while an update runs.
-void LoginPause()
-{
-    static const int kNeverCancelled = 0;
-    PauseServingEvents(kNeverCancelled, kLoginPauseMs);
-}
 
 const char* const kYouTubeLoginPath = "/login?hl=en&gl=US&persist_gl=1&opt_out_ackd=1";
 const char* const kSignInFormPath = "/accounts/ServiceLogin?uilel=3&service=youtube&passive=true&hl=en_US&ltmpl=sso";
@@ -78,7 +72,9 @@ bool IsHttpsOnHost(const wxString& url, const wxString& host)
 
 }  // namespace
 
-LinksFetcher::LinksFetcher() : m_jar("txt"), m_page("html") {}
+LinksFetcher::LinksFetcher(const int& cancelFlag) : m_cancelFlag(cancelFlag), m_jar("txt"), m_page("html") {}
+
+void LinksFetcher::LoginPause() { PauseServingEvents(m_cancelFlag, kLoginPauseMs); }
 
 int LinksFetcher::RunIntoPage(const wxString& arguments)
 {
@@ -144,13 +140,20 @@ bool LinksFetcher::NicoLogin(const wxString& loginUrl, const wxString& mail, con
     return ExitedWithZero(status) && !CookieLines(m_jar.GetValue()).empty();
 }
 
-wxString LinksFetcher::FetchPage(const wxString& url, bool withCookies)
+LinksFetcher::Page LinksFetcher::FetchPage(const wxString& url, bool withCookies)
 {
+    TempFile headers("txt");
     wxString cookies = withCookies ? " -b " + Q(m_jar.GetValue()) : wxString();
-    RunIntoPage("-L " + Q(url) + cookies);
-    wxString text = ReadPage();
+    Page page;
+    page.curlCode = ExitCodeOf(RunIntoPage("-L --fail -D " + Q(headers.GetValue()) + " " + Q(url) + cookies));
+    if (page.curlCode == 0) {
+        page.text = ReadPage();
+    } else {
+        wxString dump;
+        if (GetUTF8Text(headers.GetValue(), &dump)) page.httpStatus = HttpStatusOfHeaders(dump);
+    }
     RemovePage();
-    return text;
+    return page;
 }
 
 wxString LinksFetcher::FetchPageHead(const wxString& url)

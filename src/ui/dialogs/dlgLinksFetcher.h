@@ -6,10 +6,20 @@
 // The curl side of one "Update Links": the two logins and the page fetches,
 // each a synchronous curl run through the relay script. One object per
 // update: it owns the update's cookie jar and page file, which go with it.
-// Passwords travel only in a private form file, form-encoded.
+// Passwords travel only in a private form file, form-encoded. The update's
+// Cancel sets cancelFlag: it ends the login's pauses (the runs themselves
+// watch the update's SyncCancelScope).
 class LinksFetcher {
 public:
-    LinksFetcher();
+    explicit LinksFetcher(const int& cancelFlag);
+
+    // A page fetch: the text when the page came; else curl's exit code
+    // and the status of the site's error answer (0 when none is known).
+    struct Page {
+        wxString text;
+        int curlCode = 0;
+        int httpStatus = 0;
+    };
 
     // YouTube account login: the site's login page, the sign-in form, the
     // sign-in post and the address the post names (http or https only).
@@ -21,9 +31,9 @@ public:
     // True when curl ended with 0 and the jar holds a cookie.
     bool NicoLogin(const wxString& loginUrl, const wxString& mail, const wxString& password);
 
-    // The page's text, sending the jar's cookies when asked; empty when the
-    // fetch failed.
-    wxString FetchPage(const wxString& url, bool withCookies);
+    // The page, sending the jar's cookies when asked. An error answer of
+    // the site fails the fetch: it is no page to pick links from.
+    Page FetchPage(const wxString& url, bool withCookies);
 
     // The first 2048 bytes of a page, fetched into a page file of its own.
     static wxString FetchPageHead(const wxString& url);
@@ -38,6 +48,10 @@ private:
     wxString ReadPage();
     void RemovePage();
 
+    // The pause between the login's requests, with the windows live.
+    void LoginPause();
+
+    const int& m_cancelFlag;
     TempFile m_jar;
     TempFile m_page;
 };

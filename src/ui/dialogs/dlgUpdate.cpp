@@ -4,6 +4,7 @@
 #include <wx/statbox.h>
 
 #include "core/Launcher.h"
+#include "core/SyncCancelScope.h"
 #include "engine/AutoUpdater.h"
 #include "ui/dialogs/DialogPattern.h"
 #include "ui/dialogs/MessageBox.h"
@@ -171,7 +172,12 @@ void dlgUpdate::OnButtonAutoupdateClick(wxCommandEvent& WXUNUSED(event))
                           [this] {
                               if (m_BeforeExit) m_BeforeExit();
                           });
+    // The downloads serve the window's events; the end of the session ends
+    // them, and then nothing is told.
+    static const int kNeverCancelled = 0;
+    const SyncCancelScope scope(kNeverCancelled);
     const AutoUpdater::Outcome outcome = updater.Run(observer);
+    if (scope.Cancelled()) return;
     // Only a failure comes back here: the dialog stays open.
     ShowMessageBox(outcome.message, _("Message"), wxOK | wxCENTRE);
 }

@@ -32,6 +32,7 @@
 #include "core/FileText.h"
 #include "core/Paths.h"
 #include "core/ProcLauncherBase.h"
+#include "core/SyncCancelScope.h"
 #include "core/ReplaceFile.h"
 #include "core/TextHelpers.h"
 #include "core/WatcherRegistry.h"
@@ -449,6 +450,9 @@ void frmMain::OnCloseWindow(wxCloseEvent& event)
         event.Veto();
         CancelDownloadRun();
         if (m_SearchDownloader) m_SearchDownloader->Cancel();
+        // Every other fetch that serves the loop ends too (the links
+        // dialog's, the update's).
+        SyncCancelScope::EndServedRuns();
         m_closePending = true;
         if (!m_closeRetry.IsRunning()) m_closeRetry.Start(kCloseRetryMs);
         return;

@@ -24,6 +24,7 @@
 #include "core/Launcher.h"
 #include "core/OsInfo.h"
 #include "core/Paths.h"
+#include "core/SyncCancelScope.h"
 #include "core/TempNames.h"
 #include "core/TextHelpers.h"
 #include "core/WaitStatus.h"
@@ -302,10 +303,15 @@ void frmMain::UpdateProc()
     // Without an update server nothing is fetched.
     if (UpdateURL.empty()) return;
 
+    // Nothing cancels the update but the end of the session: then it tells nothing.
+    static const int kNeverCancelled = 0;
+    const SyncCancelScope scope(kNeverCancelled);
     const wxString version = m_AppVersion->GetRegString();
     const wxString updateFile = AddSep(TempDir()) + TempNames::UpdateXml;
     const wxString query = UpdateFetch::QueryUrl(UpdateURL, version, MacCPU());
-    if (UpdateFetch::ToFile(query, updateFile) == 0 && m_ServerDefinedParam->SetUpdateConfig(updateFile, version))
+    const bool fetched = UpdateFetch::ToFile(query, updateFile) == 0;
+    if (scope.Cancelled()) return;
+    if (fetched && m_ServerDefinedParam->SetUpdateConfig(updateFile, version))
         ShowUpdateDialog(this, *m_AppVersion, *m_ServerDefinedParam, [this] {
             m_Watchers->Clear();
             CancelRunningWork();
@@ -317,7 +323,7 @@ void frmMain::UpdateProc()
     if (Config) Config->Flush();
 
     const int status = UpdateFetch::ToFile(RulesURL, AddSep(DataDir()) + "rules.txt");
-    if (status != 0)
+    if (status != 0 && !scope.Cancelled())
         ShowMessageBox(wxString::Format(_("Connection Failed. Check proxy. Try again: %d"), ExitCodeOf(status)),
                        _("Message"), wxOK | wxICON_WARNING);
 }

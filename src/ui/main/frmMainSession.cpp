@@ -9,6 +9,7 @@
 
 #include "core/ChildKeeper.h"
 #include "core/EndSignals.h"
+#include "core/SyncCancelScope.h"
 #include "engine/CurlDownloader.h"
 #include "engine/KeywordDB.h"
 #include "ui/dialogs/MessageBox.h"
@@ -87,6 +88,7 @@ void frmMain::KeepEndingBySignal()
     // A search under way ends as its Cancel ends it; a modal window as its
     // close box ends it, and none shows from now on.
     if (m_SearchDownloader) m_SearchDownloader->Cancel();
+    SyncCancelScope::EndServedRuns();
     ModalWindows::EndAll();
 }
 

@@ -17,7 +17,7 @@ The video id chooses the clip:
 Clips are made once per server with ffmpeg, into a private temporary folder.
 Titles: see TITLES; other ids are called "Clip <id>". The feed escapes "&" and
 "<" as a real feed does; for ids "avbadbyte..." its description ends in a
-byte that is no UTF-8.
+byte that is no UTF-8; for ids "stallfeed..." it never answers.
 """
 import atexit
 import shutil
@@ -80,6 +80,8 @@ def title_of(video_id):
 
 def feed(req):
     video_id = req.path.rsplit("/", 1)[-1]
+    if video_id.startswith("stallfeed"):
+        return Response(stall=True)
     from xml.sax.saxutils import escape
     body = ("<?xml version='1.0' encoding='UTF-8'?>\n"
             "<entry xmlns='http://www.w3.org/2005/Atom' xmlns:media='http://search.yahoo.com/mrss/'>"

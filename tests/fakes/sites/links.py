@@ -4,6 +4,7 @@
         the project's resources/rules.txt, then an empty line and a marker
         line (never read: the list ends at the first empty line)
   page.localhost    /links.html       a page of mixed links (generic page)
+                    /stall            accepts and never answers
                     /results          a video-site-like listing with titles
                     /mylist/<n>       a NicoNico-like listing with titles
   www.yt.localhost  /feed/subscriptions  a listing only for a signed-in
@@ -21,6 +22,7 @@
 """
 import os
 
+from fake_site import Response
 from sites.common import note_argv_scan, text
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -129,6 +131,7 @@ def register(router):
     router.add(r"update\.localhost", r"/pellavo/dl/pellavo2-update/rules\.txt", rules)
     router.add(PAGE, r"/links\.html", mixed_links)
     router.add(PAGE, r"/results", yt_results)
+    router.add(PAGE, r"/stall", lambda req: Response(stall=True))
     router.add(PAGE, r"/mylist/[0-9]+", nico_mylist)
     router.add(YT_WWW, r"/feed/subscriptions", yt_subscriptions)
     router.add(YT_WWW, r"/api2_rest", api2_rest)

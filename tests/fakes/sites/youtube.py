@@ -11,7 +11,8 @@ The video id chooses what the site does:
                "none..."   holds neither a token nor a login sign
                other ids   a token page; the first offered format is 22 for
                            ids holding "hd22", 37 for "hd37", else 34; ids
-                           holding "slowpage" send it over about 3 s
+                           holding "slowpage" send it over about 3 s;
+                           ids holding "stall" never answer
   media        "...slow..." 2 MB sent over about 10 s
                "forbid..." a 403 error page
                "notfound..." status 200, a short "Not Found" page
@@ -116,6 +117,8 @@ def watch(req):
         return text(login_page(video_id))
     if "slowpage" in video_id:
         return text(token_page(video_id), chunks=2, delay=1.5)
+    if "stall" in video_id:
+        return Response(stall=True)
     return text(token_page(video_id))
 
 

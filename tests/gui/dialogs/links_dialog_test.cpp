@@ -448,8 +448,8 @@ TEST_F(LinksDialog, RefusedYouTubeLoginIsReported)
 }
 
 // The login's pauses serve the event loop through the main window's host:
-// the dialog answers meanwhile, while its Update Links stays disabled and its
-// close box waits for the update.
+// the dialog answers meanwhile, while its Update Links stays disabled. (Its
+// Cancel and close box end the update: see the stalled-fetch tests.)
 TEST_F(LinksDialog, LoginPausesServeTheLoopWithTheUpdateLocked)
 {
     StartSite();
@@ -460,13 +460,11 @@ TEST_F(LinksDialog, LoginPausesServeTheLoopWithTheUpdateLocked)
     bool updating = false;
     int ticks = 0;
     bool updateOffered = false;
-    bool closed = false;
     wxTimer tick;
     tick.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         if (!updating) return;
         ++ticks;
         updateOffered = updateOffered || m_dialog->m_ButtonUpdate->IsEnabled();
-        closed = closed || m_dialog->Close();
     });
     tick.Start(10);
     updating = true;
@@ -476,12 +474,41 @@ TEST_F(LinksDialog, LoginPausesServeTheLoopWithTheUpdateLocked)
 
     EXPECT_GT(ticks, 0);
     EXPECT_FALSE(updateOffered);
-    EXPECT_FALSE(closed);
     EXPECT_TRUE(m_dialog->IsShown());
     // Each of the four pauses of the login went through the host.
     EXPECT_EQ(std::count(m_fake.host.serveTimeouts.begin(), m_fake.host.serveTimeouts.end(), 250), 4);
     EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Y subA1 Subscribed one", "Y subB2 Subscribed two"}));
     EXPECT_TRUE(m_dialog->m_ButtonUpdate->IsEnabled());
+}
+
+// A page that did not come is told as the keyword search tells it, and the
+// hit count shows no number: "0 Hits" would read as a page without videos.
+// A page that came keeps its count.
+TEST_F(LinksDialog, AFailedFetchIsToldNotCounted)
+{
+    StartSite();
+    UseShippedRules();
+    const struct {
+        const char* name;
+        wxString url;
+        wxString status;
+        wxString hits;
+    } cases[] = {
+        {"error answer", Page("page.localhost", "/missing.html"),
+         "The page could not be fetched: the site answered with an error (HTTP 404).", ""},
+        {"refused port", "http://page.localhost:" + wxString::Format("%d", ClosedPort()) + "/links.html",
+         "The page could not be fetched: connection failed (curl error 7).", ""},
+        {"fetched page", Page("page.localhost", "/links.html"), "", "3 Hits"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Update(c.url);
+        EXPECT_EQ(m_dialog->m_StatusBarLinks->GetStatusText(0), c.status);
+        EXPECT_EQ(Hits(), c.hits);
+        EXPECT_TRUE(m_dialog->m_ButtonUpdate->IsThisEnabled());
+    }
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(TempLeftovers().empty());
 }
 
 // A follow address that is not a web address is never handed to curl.

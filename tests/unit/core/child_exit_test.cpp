@@ -21,6 +21,7 @@
 #include "TestSupport.h"
 #include "TickCountingWatcher.h"
 #include "core/ProcLauncherBase.h"
+#include "core/SyncCancelScope.h"
 #include "core/SyncExecute.h"
 
 using namespace testsupport;
@@ -77,6 +78,26 @@ public:
 private:
     wxTimer m_timer;
 };
+
+// Runs an action once, from the first turn of the loop after the condition
+// holds: inside a served run's wait, for one.
+class DoWhen {
+public:
+    DoWhen(std::function<bool()> condition, std::function<void()> action)
+    {
+        m_timer.Bind(wxEVT_TIMER, [this, condition, action](wxTimerEvent&) {
+            if (!condition()) return;
+            m_timer.Stop();
+            action();
+        });
+        m_timer.Start(20);
+    }
+
+private:
+    wxTimer m_timer;
+};
+
+bool KilledBySigkill(int status) { return status > 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
 
 }  // namespace
 
@@ -228,4 +249,55 @@ TEST(SyncRun, ServedRunEndsWithItsChildOrAtACancel)
     const int left = ReadPid("temp/left");
     ASSERT_GT(left, 0);
     EXPECT_TRUE(RunLoopUntil([&] { return Reaped(left); }, 10000));
+}
+
+// A plain synchronous run serves the loop while a window host exists: its
+// owner's Cancel (the innermost scope's flag) and the session's end each end
+// it and its group at once; a run of another owner, started from an event
+// that the first run served, watches only its own owner's flag.
+TEST(SyncRun, APlainRunEndsAtItsOwnersCancelOrTheSessionsEnd)
+{
+    ScopedRunDir run;
+    ScopedFakeHost scoped;
+    wxString out, err;
+    const wxString leaving = "sleep 60 & echo $! > temp/left; sleep 60";
+
+    {
+        SCOPED_TRACE("the owner's Cancel");
+        int flag = 0;
+        SyncCancelScope owner(flag);
+        CancelWhen cancel(&flag, [] { return ReadPid("temp/left") > 0; });
+        EXPECT_TRUE(KilledBySigkill(SyncExecute(leaving, &out, &err)));
+        // A cancelled owner starts nothing more.
+        EXPECT_EQ(SyncExecute("touch temp/started", &out, &err), -1);
+        EXPECT_FALSE(FileExists("temp/started"));
+        const int left = ReadPid("temp/left");
+        ASSERT_GT(left, 0);
+        EXPECT_TRUE(RunLoopUntil([&] { return Reaped(left); }, 10000));
+    }
+    {
+        SCOPED_TRACE("the session's end");
+        unlink("temp/left");
+        int flag = 0;
+        SyncCancelScope owner(flag);
+        DoWhen end([] { return ReadPid("temp/left") > 0; }, [] { SyncCancelScope::EndServedRuns(); });
+        EXPECT_TRUE(KilledBySigkill(SyncExecute(leaving, &out, &err)));
+        EXPECT_EQ(flag, 0);
+    }
+    {
+        SCOPED_TRACE("nested owners");
+        int outerFlag = 0, innerFlag = 0, innerStatus = -2;
+        wxString innerOut;
+        SyncCancelScope outer(outerFlag);
+        DoWhen nested([] { return true; },
+                      [&] {
+                          SyncCancelScope inner(innerFlag);
+                          // The outer owner's Cancel, while the inner run waits.
+                          outerFlag = 1;
+                          innerStatus = SyncExecute("sleep 0.3; echo done", &innerOut, &err);
+                      });
+        EXPECT_TRUE(KilledBySigkill(SyncExecute("sleep 60", &out, &err)));
+        EXPECT_EQ(innerStatus, 0);
+        EXPECT_EQ(innerOut, "done\n");
+    }
 }
