@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include <wx/app.h>
 #include <wx/intl.h>
 
 #include "core/ChildExitWatch.h"
@@ -119,8 +120,10 @@ void TellAFailureAtOnce(pid_t pid, const wxString& failureText)
         const bool reaped = WaitPidRetry(pid, &status, WNOHANG) == pid;
         OrphanReaper::Release(pid);
         const bool failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-        if (reaped && failed && Clock::now() - startedAt < std::chrono::milliseconds(FailsAtOnceMs))
-            Tell(failureText);
+        // The box waits for the user: not inside the watch, which then
+        // could not hear the ends of the other children meanwhile.
+        if (reaped && failed && Clock::now() - startedAt < std::chrono::milliseconds(FailsAtOnceMs) && wxTheApp)
+            wxTheApp->CallAfter([failureText] { Tell(failureText); });
     });
     if (handle == 0) OrphanReaper::Release(pid);
 }
