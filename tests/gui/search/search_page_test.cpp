@@ -722,9 +722,11 @@ namespace {
 // from its start, on a display of the test's own.
 class SearchUnderWindowManager : public SearchPage {
 protected:
+    // Outside its own display the test only runs itself there: no window.
     void SetUp() override
     {
-        if (testsupport::OnOwnDisplay()) wm = std::make_unique<testsupport::RunningWindowManager>();
+        if (!testsupport::OnOwnDisplay()) return;
+        wm = std::make_unique<testsupport::RunningWindowManager>();
         SearchPage::SetUp();
     }
     void TearDown() override
