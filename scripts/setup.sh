@@ -19,12 +19,12 @@ APP_PACKAGES=(
 
 # The tests: the test framework, the fake site, the X server and its test
 # input, the private keyring session, screenshots, the memory checker and
-# the browser.
+# the browser, and a window manager for the window tests.
 TEST_PACKAGES=(
   googletest libgtest-dev libgmock-dev
   python3 openssl
   xvfb xauth x11-utils libxtst-dev dbus dbus-x11 libglib2.0-bin
-  valgrind imagemagick chromium
+  valgrind imagemagick chromium openbox
 )
 
 # The fuzz targets (./test.sh --fuzz): clang with its libFuzzer and

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <wx/fileconf.h>
+#include <wx/intl.h>
 
 #include "core/Config.h"
 #include "core/Launcher.h"
@@ -31,7 +32,7 @@ wxString ConfiguredProgram()
 
 InvokePlayer::InvokePlayer(const wxString& app, const wxString& file)
 {
-    Launcher::OpenFile(file, PlayerProgram(app));
+    Launcher::OpenFile(file, PlayerProgram(app), wxString::Format(_("No program could open %s."), file));
 }
 
 wxString InvokePlayer::ResolveApp(const wxString& app, const wxString& exeDir)

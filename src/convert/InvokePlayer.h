@@ -2,8 +2,9 @@
 #include <wx/string.h>
 
 // Opens a file in the player. Created for its effect (the Play button):
-// the constructor starts the player detached and returns at once; failures
-// (no player, no file) are not reported.
+// the constructor starts the player detached and returns at once. A player
+// that cannot be started or fails at once (no player, no file) is told
+// through the main window (Launcher).
 //
 // The player program is, in this order: the setting "param/PlayerProgram"
 // when it is set; app when it names an executable file; else "xdg-open".

@@ -30,6 +30,9 @@ public:
     void Init();
     void CreateControls();
 
+    // Shows the box for a new search.
+    void ShowForSearch();
+
     void OnSearchCancelClick(wxCommandEvent& event);
     void OnCurlDownloadMessage(wxCommandEvent& event);
 

@@ -157,7 +157,8 @@ void dlgUpdate::OnButtonWebClick(wxCommandEvent& event)
     const int index = event.GetId() - ID_BUTTON_WEB;
     if (index < 0 || index >= static_cast<int>(m_DetailURLs.size())) return;
     // Only http and https pages reach the browser.
-    Launcher::OpenWebPage(m_DetailURLs[index]);
+    Launcher::OpenWebPage(m_DetailURLs[index],
+                          wxString::Format(_("No program could open the page %s."), m_DetailURLs[index]));
 }
 
 void dlgUpdate::OnButtonAutoupdateClick(wxCommandEvent& WXUNUSED(event))

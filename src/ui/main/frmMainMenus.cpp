@@ -14,6 +14,7 @@
 #include <wx/choice.h>
 #include <wx/dirdlg.h>
 #include <wx/fileconf.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/textctrl.h>
 
@@ -256,7 +257,14 @@ void frmMain::OnMenuitemQuitClick(wxCommandEvent&) { Close(false); }
 
 // ---- Help menu ----
 
-void frmMain::OnMenuitemManualClick(wxCommandEvent&) { Launcher::OpenFile(kManualFile); }
+void frmMain::OnMenuitemManualClick(wxCommandEvent&)
+{
+    wxFileName manual(kManualFile);
+    manual.MakeAbsolute();
+    Launcher::OpenFile(kManualFile, wxString(),
+                       wxString::Format(_("No program could open the manual %s. Open it with a PDF viewer."),
+                                        manual.GetFullPath()));
+}
 
 void frmMain::OnMenuitemSupportClick(wxCommandEvent&)
 {
@@ -264,7 +272,7 @@ void frmMain::OnMenuitemSupportClick(wxCommandEvent&)
         ShowMessageBox(_("No support site is set."), _("Message"), wxOK | wxICON_INFORMATION);
         return;
     }
-    Launcher::OpenWebPage(SUPPORT_URL);
+    Launcher::OpenWebPage(SUPPORT_URL, wxString::Format(_("No program could open the page %s."), SUPPORT_URL));
 }
 
 void frmMain::OnMenuitemUpdateClick(wxCommandEvent&)

@@ -161,8 +161,7 @@ void frmMain::OnButtonStartSearchClick(wxCommandEvent& event)
         // other window is disabled, so only the progress box and its Cancel
         // take input.
         NestedLoopGuard guard(this);
-        m_SearchingDialog->m_StaticMessage->SetLabelText(wxString());
-        m_SearchingDialog->Show();
+        m_SearchingDialog->ShowForSearch();
         {
             wxWindowDisabler disabler(m_SearchingDialog.get());
             // The close box still ends the search and then the program.

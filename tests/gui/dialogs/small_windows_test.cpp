@@ -61,7 +61,10 @@ TEST(ProgressBox, KeepsItsSizeAndShowsMessagesVerbatim)
 {
     CancelCounter main;
     dlgKeywordSearching* box = NewProgressBox(main.frame);
-    EXPECT_EQ(box->GetSize(), wxSize(500, 130));
+    // As wide as created, and at least as high: the message keeps a whole line.
+    EXPECT_EQ(box->GetSize().GetWidth(), 500);
+    EXPECT_GE(box->GetSize().GetHeight(), 130);
+    EXPECT_GE(box->m_StaticMessage->GetSize().GetHeight(), box->m_StaticMessage->GetCharHeight());
     EXPECT_FALSE(box->IsShown());
     EXPECT_EQ(box->m_ParentWindow, main.frame);
     EXPECT_EQ(box->m_ButtonSearchCancel->GetId(), 10048);

@@ -67,16 +67,18 @@ private:
 };
 
 // A stand-in "xdg-open" first in PATH that writes its arguments, one per
-// line, into a file, so a test sees what the launcher handed over.
+// line, into a file, so a test sees what the launcher handed over, then
+// ends with exitStatus (3: no program for the file, as xdg-open says it).
 class RecordingOpener {
 public:
-    RecordingOpener()
+    explicit RecordingOpener(int exitStatus = 0)
         : m_dir(testsupport::MakeTempDir("strimora-opener-")), m_record(m_dir + "/args.txt"),
           m_oldPath(getenv("PATH") ? getenv("PATH") : "")
     {
         const std::string script = m_dir + "/xdg-open";
         testsupport::WriteFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
-                                           m_record + ".part'\nmv '" + m_record + ".part' '" + m_record + "'\n");
+                                           m_record + ".part'\nmv '" + m_record + ".part' '" + m_record + "'\nexit " +
+                                           std::to_string(exitStatus) + "\n");
         chmod(script.c_str(), 0755);
         setenv("PATH", (m_dir + ":" + m_oldPath).c_str(), 1);
     }

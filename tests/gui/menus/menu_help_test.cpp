@@ -1,5 +1,8 @@
 // The Manual and Support commands: what reaches the desktop opener, as one
-// argument each, and the support menu while no support site is set.
+// argument each, what the user is told when the opener finds no program,
+// and the support menu while no support site is set.
+#include <wx/filefn.h>
+
 #include "MenusTestKit.h"
 #include "engine/SiteHosts.h"
 
@@ -36,6 +39,33 @@ TEST_F(MenuHelp, SupportOpensTheSupportPage)
     SendMenu(window, frmMain::ID_MENUITEM_SUPPORT);
     EXPECT_EQ(opener.WaitForArguments(), "http://support.localhost:8123/support/product.htm?k=kelvo03p\n");
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// The opener ends at once with "no program for this": the user is told what
+// could not be opened, the manual with its whole path.
+TEST_F(MenuHelp, AnOpenerThatFindsNoProgramIsTold)
+{
+    struct Case {
+        int menu;
+        wxString told;
+    };
+    const Case cases[] = {
+        {frmMain::ID_MENUITEM_MANUAL,
+         "No program could open the manual " + wxGetCwd() + "/manual-mac.pdf. Open it with a PDF viewer."},
+        {frmMain::ID_MENUITEM_SUPPORT,
+         "No program could open the page http://support.localhost:8123/support/product.htm?k=kelvo03p."},
+    };
+    mainkit::WriteSettingsFile({{"Version", "1_3_3"}, {"HostSupport", "support.localhost:8123"}});
+    OpenWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        RecordingOpener failing(3);
+        boxes.shown.clear();
+        SendMenu(window, c.menu);
+        EXPECT_FALSE(failing.WaitForArguments().empty());
+        ASSERT_TRUE(testsupport::RunLoopUntil([this] { return !boxes.shown.empty(); }, 10000));
+        EXPECT_EQ(boxes.shown[0].message, c.told);
+    }
 }
 
 TEST_F(MenuHelp, SupportWithoutASupportSiteSaysSo)

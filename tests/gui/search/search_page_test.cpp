@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "../dialogs/DialogTestKit.h"
 #include "../main/BrowserKit.h"
 #include "../main/MainWindowKit.h"
+#include "OwnDisplay.h"
 #include "ValgrindRerun.h"
 #include "WindowManager.h"
 #include "core/CredentialStore.h"
@@ -713,3 +715,76 @@ TEST(SearchPageMemory, ClicksAndCloseDuringASearchAreCleanUnderValgrind)
 }
 
 }  // namespace
+
+namespace {
+
+// The search page with a window manager (openbox) that manages the window
+// from its start, on a display of the test's own.
+class SearchUnderWindowManager : public SearchPage {
+protected:
+    // Outside its own display the test only runs itself there: no window.
+    void SetUp() override
+    {
+        if (!testsupport::OnOwnDisplay()) return;
+        wm = std::make_unique<testsupport::RunningWindowManager>();
+        SearchPage::SetUp();
+    }
+    void TearDown() override
+    {
+        SearchPage::TearDown();
+        wm.reset();
+    }
+    std::unique_ptr<testsupport::RunningWindowManager> wm;
+};
+
+}  // namespace
+
+// The progress box of a three-page NicoNico-Douga search shows each page's
+// text on the screen (its pixels, read from the X server), and stands
+// centred over the main window.
+TEST_F(SearchUnderWindowManager, TheProgressBoxShowsEachPageCentredOverTheWindow)
+{
+    if (!testsupport::OnOwnDisplay()) {
+        EXPECT_TRUE(testsupport::PassesOnOwnDisplay());
+        return;
+    }
+    ASSERT_TRUE(wm->Managing());
+    ASSERT_TRUE(RunLoopUntil([this] { return window->IsShownOnScreen(); }, kWaitMs));
+    RunLoopFor(300);  // the window manager has placed it
+    window->m_ServerDefinedParam->Search_Max_Page_Nico = "3";
+    dlgKeywordSearching* box = window->m_SearchingDialog.get();
+
+    // What the screen showed of the label while it held each text (the
+    // last look: the text had long been painted by then), and where the box
+    // stood, sampled while the search runs.
+    std::map<wxString, testsupport::ScreenPixels> shown;
+    testsupport::ScreenGeometry boxAt, windowAt;
+    wxTimer sampler;
+    sampler.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!box->IsShownOnScreen()) return;
+        shown[box->m_StaticMessage->GetLabelText()] = testsupport::PixelsOnScreen(box->m_StaticMessage);
+        boxAt = testsupport::FrameGeometry(box);
+        windowAt = testsupport::FrameGeometry(window);
+    });
+    sampler.Start(40);
+    Search(window->m_ButtonSearchNico, "thirty");
+    sampler.Stop();
+
+    EXPECT_EQ(Rows(), 80);
+    std::set<unsigned long> digests;
+    for (int page = 1; page <= 3; ++page) {
+        const wxString text = wxString::Format("Search download for thirty   (%d/3)", page);
+        SCOPED_TRACE(text);
+        ASSERT_EQ(shown.count(text), 1u) << "the label never held it";
+        EXPECT_GT(shown[text].dark, 0) << "no text on the screen";
+        digests.insert(shown[text].digest);
+    }
+    EXPECT_EQ(digests.size(), 3u) << "the screen did not follow the pages";
+    const int dx = (boxAt.x + boxAt.width / 2) - (windowAt.x + windowAt.width / 2);
+    const int dy = (boxAt.y + boxAt.height / 2) - (windowAt.y + windowAt.height / 2);
+    printf("box %dx%d+%d+%d, window %dx%d+%d+%d, centres %d,%d apart\n", boxAt.width, boxAt.height, boxAt.x, boxAt.y,
+           windowAt.width, windowAt.height, windowAt.x, windowAt.y, dx, dy);
+    constexpr int kTolerance = 30;
+    EXPECT_LE(std::abs(dx), kTolerance);
+    EXPECT_LE(std::abs(dy), kTolerance);
+}

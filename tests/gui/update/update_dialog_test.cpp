@@ -12,6 +12,7 @@
 
 #include "../../unit/update/UpdateTestKit.h"
 #include "../dialogs/DialogTestKit.h"
+#include "FakeHost.h"
 #include "TestSupport.h"
 #include "engine/UpdateSigningKey.h"
 #include "ui/dialogs/MessageBox.h"
@@ -56,14 +57,16 @@ protected:
     dlgUpdate* dialog;
 };
 
-// Puts a recording "xdg-open" first in PATH while it lives.
+// Puts a recording "xdg-open" first in PATH while it lives; it ends with
+// exitStatus (3: no program for the page).
 class RecordingBrowser {
 public:
-    RecordingBrowser()
+    explicit RecordingBrowser(int exitStatus = 0)
     {
         m_dir = MakeTempDir("strimora-browser-");
         m_record = m_dir + "/opened.txt";
-        WriteFile(m_dir + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + m_record + "'\n");
+        WriteFile(m_dir + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + m_record + "'\nexit " +
+                                           std::to_string(exitStatus) + "\n");
         chmod((m_dir + "/xdg-open").c_str(), 0755);
         m_oldPath = getenv("PATH") ? getenv("PATH") : "";
         setenv("PATH", (m_dir + ":" + m_oldPath).c_str(), 1);
@@ -161,6 +164,16 @@ TEST_F(UpdateDialogTest, DetailsOpenOnlyWebPagesOfExistingRows)
     RunLoopFor(200);
     // Each page as one argument, in click order; nothing else was opened.
     EXPECT_EQ(browser.Opened(), expected);
+}
+
+TEST_F(UpdateDialogTest, DetailsThatNoProgramOpensAreTold)
+{
+    ScopedFakeHost fake;
+    RecordingBrowser browser(3);
+    dialog->setMessages("1_3_3", "001", "1_3_3", "001", Strings({"web"}), Strings({"http://support.localhost/news"}));
+    dialogtest::Click(Details(0));
+    ASSERT_TRUE(RunLoopUntil([&] { return !fake.host.messages.empty(); }, 10000));
+    EXPECT_EQ(fake.host.messages[0], "No program could open the page http://support.localhost/news.");
 }
 
 TEST(WaitWindow, AFittedFrameWithItsButtonHidden)

@@ -11,6 +11,7 @@
 
 #include <wx/fileconf.h>
 
+#include "FakeHost.h"
 #include "TestSupport.h"
 #include "convert/InvokePlayer.h"
 #include "core/Config.h"
@@ -156,4 +157,71 @@ TEST(Launcher, MissingProgramReportsFailure)
     EXPECT_FALSE(Launcher::StartDetached("strimora2-no-such-program", {"x"}));
     EXPECT_FALSE(Launcher::StartDetached("/nonexistent/dir/player", {"x"}));
     EXPECT_FALSE(Launcher::StartDetached("", {}));
+}
+
+namespace {
+
+// A program that writes its process id into the test's folder and ends as
+// the script says; the launcher tells the caller's text only when the start
+// failed.
+struct StartCase {
+    const char* name;
+    const char* script;  // empty: no such program
+    bool told;
+};
+
+const StartCase kStartCases[] = {
+    {"opener finds no program", "exit 3", true},
+    {"program killed at once", "kill -KILL $$", true},
+    {"no such program", "", true},
+    {"program ends well", "exit 0", false},
+};
+
+}  // namespace
+
+TEST_F(PlayerLaunch, AStartThatFailsAtOnceIsTold)
+{
+    testsupport::ScopedFakeHost fake;
+    for (const StartCase& c : kStartCases) {
+        SCOPED_TRACE(c.name);
+        fake.host.messages.clear();
+        const std::string program = bin + "/opener-" + std::to_string(&c - kStartCases);
+        const std::string pidFile = dir + "/pid-" + std::to_string(&c - kStartCases);
+        if (*c.script) {
+            testsupport::WriteFile(program, "#!/bin/sh\necho $$ > '" + pidFile + ".part'\nmv '" + pidFile + ".part' '" +
+                                                pidFile + "'\n" + c.script + "\n");
+            chmod(program.c_str(), 0700);
+        }
+        const bool started = Launcher::OpenFile("/tmp/a b.pdf", wxString::FromUTF8(program.c_str()), "not opened");
+        EXPECT_EQ(started, *c.script != 0);
+        if (started) {
+            // Until the program has ended and its end was heard (it is reaped).
+            ASSERT_TRUE(RunLoopUntil([&] { return FileExists(pidFile); }, 10000));
+            const std::string proc = "/proc/" + ReadFile(pidFile).substr(0, ReadFile(pidFile).find('\n'));
+            ASSERT_TRUE(RunLoopUntil([&] { return !FileExists(proc); }, 10000));
+            RunLoopUntil([&] { return !fake.host.messages.empty(); }, c.told ? 10000 : 0);
+        }
+        if (c.told) {
+            ASSERT_EQ(fake.host.messages.size(), 1u);
+            EXPECT_EQ(fake.host.messages[0], "not opened");
+        } else {
+            EXPECT_TRUE(fake.host.messages.empty());
+        }
+    }
+}
+
+TEST_F(PlayerLaunch, APlayerThatCannotOpenTheFileIsToldWithItsPath)
+{
+    testsupport::ScopedFakeHost fake;
+    const std::string home = dir + "/settings";
+    wxFileConfig config("strimora2", "", home, "", wxCONFIG_USE_LOCAL_FILE);
+    const std::string player = bin + "/failing-player";
+    testsupport::WriteFile(player, "#!/bin/sh\nexit 1\n");
+    chmod(player.c_str(), 0700);
+    config.Write(InvokePlayer::SettingKey, wxString::FromUTF8(player.c_str()));
+    Config = &config;
+    InvokePlayer("ignored", "/tmp/a b.mp4");
+    ASSERT_TRUE(RunLoopUntil([&] { return !fake.host.messages.empty(); }, 10000));
+    EXPECT_EQ(fake.host.messages[0], "No program could open /tmp/a b.mp4.");
+    Config = nullptr;
 }
