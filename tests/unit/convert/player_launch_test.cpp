@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/fileconf.h>
 
 #include "FakeHost.h"
@@ -199,7 +200,8 @@ TEST_F(PlayerLaunch, AStartThatFailsAtOnceIsTold)
             ASSERT_TRUE(RunLoopUntil([&] { return FileExists(pidFile); }, 10000));
             const std::string proc = "/proc/" + ReadFile(pidFile).substr(0, ReadFile(pidFile).find('\n'));
             ASSERT_TRUE(RunLoopUntil([&] { return !FileExists(proc); }, 10000));
-            RunLoopUntil([&] { return !fake.host.messages.empty(); }, c.told ? 10000 : 0);
+            wxTheApp->ProcessPendingEvents();  // what its end queued
+            if (c.told) RunLoopUntil([&] { return !fake.host.messages.empty(); }, 10000);
         }
         if (c.told) {
             ASSERT_EQ(fake.host.messages.size(), 1u);
