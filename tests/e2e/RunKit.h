@@ -24,6 +24,7 @@
 #include <wx/textctrl.h>
 
 #include "../gui/main/MainWindowKit.h"
+#include "LogRecorder.h"
 #include "TestSupport.h"
 #include "core/ChildKeeper.h"
 #include "core/SyncExecute.h"
@@ -142,17 +143,7 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
-// Keeps every log message instead of showing it in a dialog.
-class LogRecorder : public wxLog {
-public:
-    std::vector<wxString> messages;
-
-protected:
-    void DoLogRecord(wxLogLevel, const wxString& message, const wxLogRecordInfo&) override
-    {
-        messages.push_back(message);
-    }
-};
+using testsupport::LogRecorder;
 
 // Processes this test started and left behind: unreaped or running children
 // (the fake site and the keeper of this program's children aside), and

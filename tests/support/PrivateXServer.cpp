@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "WindowManager.h"
 
 // Last: the X headers define names such as None and Status.
 #include <X11/Xatom.h>
@@ -121,17 +122,7 @@ bool PrivateXServer::CloseWindow(int pid, const std::string& title) const
     if (!display) return false;
     XWindowAttributes attributes;
     const Window window = FindTopLevel(display, pid, title, &attributes);
-    if (window != None) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &event);
-        XSync(display, False);
-    }
+    if (window != None) SendDeleteWindow(display, window);
     XCloseDisplay(display);
     return window != None;
 }

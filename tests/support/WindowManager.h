@@ -4,6 +4,7 @@
 // depends on one, a test runs a real one (openbox) on a display of its own.
 class wxTopLevelWindow;
 class wxWindow;
+struct _XDisplay;
 
 namespace testsupport {
 
@@ -46,5 +47,8 @@ ScreenPixels PixelsOnScreen(wxWindow* window);
 // WM_DELETE_WINDOW message of the WM_PROTOCOLS client message, sent through
 // the X server, which the toolkit turns into its close request.
 void SendCloseBox(wxTopLevelWindow* window);
+
+// The close box's message (WM_DELETE_WINDOW) to an X window of any client.
+void SendDeleteWindow(_XDisplay* display, unsigned long window);
 
 }  // namespace testsupport

@@ -15,6 +15,7 @@
 #include <wx/log.h>
 
 #include "ConvertTestKit.h"
+#include "LogRecorder.h"
 #include "TestSupport.h"
 #include "convert/FFmpegConverter.h"
 #include "convert/ReadTransCoding.h"
@@ -450,16 +451,7 @@ TEST_F(ConverterTest, AStepsOutputIsNamedOnlyWhenItEndedWell)
 // folder): removing it before a step is no error, and nothing is logged.
 TEST_F(ConverterTest, AMissingRelayErrorFileIsNoError)
 {
-    class LogRecorder : public wxLog {
-    public:
-        std::vector<wxString> messages;
-
-    protected:
-        void DoLogRecord(wxLogLevel, const wxString& message, const wxLogRecordInfo&) override
-        {
-            messages.push_back(message);
-        }
-    } log;
+    testsupport::LogRecorder log;
     wxLog* old = wxLog::SetActiveTarget(&log);
     const std::string input = Copy("in.mp4");
     const std::string out = m_run.File("quiet.mp3");

@@ -9,21 +9,13 @@
 
 #include <wx/log.h>
 
+#include "LogRecorder.h"
 #include "TestSupport.h"
 #include "core/RemoveFile.h"
 
 namespace {
 
-class LogRecorder : public wxLog {
-public:
-    std::vector<wxString> messages;
-
-protected:
-    void DoLogRecord(wxLogLevel, const wxString& message, const wxLogRecordInfo&) override
-    {
-        messages.push_back(message);
-    }
-};
+using testsupport::LogRecorder;
 
 TEST(RemoveFileIfPresent, OnlyARealFailureIsAnError)
 {
