@@ -97,7 +97,7 @@ int main(int argc, char** argv)
             Target target;
             testsupport::ScopedFakeHost host(&target);
             FFmpegConverter converter(&target);
-            ConvertParam param{step.command, step.outputFile, "./clip.flv", 0};
+            ConvertParam param{step.command, step.outputFile, "./clip.flv", 0, false, step.workingFile};
             const Clock::time_point start = Clock::now();
             converter.Execute(&param);
             while (!target.ended) {
@@ -108,7 +108,7 @@ int main(int argc, char** argv)
             return converter.LastStepSucceeded() ? seconds : -1;
         };
         auto ffmpegAlone = [&]() -> double {
-            unlink(step.outputFile.fn_str());
+            unlink(step.workingFile.fn_str());
             const Clock::time_point start = Clock::now();
             // Its error output goes to a file, as the relay's does.
             return Shell(step.command.ToStdString() + " 2> ./temp/alone_stderr.txt") ? bench::SecondsSince(start)

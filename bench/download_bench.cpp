@@ -39,6 +39,7 @@
 #include "PairedRuns.h"
 #include "core/Config.h"
 #include "core/Events.h"
+#include "core/WorkingName.h"
 #include "engine/CurlDownloader.h"
 #include "engine/ServerDefinedParam.h"
 #include "engine/SiteHosts.h"
@@ -173,8 +174,8 @@ public:
         CurlParam param = Request(id);
         engine.Execute(&param);
         const Clock::time_point started = Clock::now();
-        // Until curl has written the first bytes.
-        while (engine.GetCurlProcess() && !wxFileExists(engine.GetOutputPath()) && bench::SecondsSince(started) < 30) {
+        // Until curl has written the first bytes (under the working name).
+        while (engine.GetCurlProcess() && !wxFileExists(WorkingName(engine.GetOutputPath())) && bench::SecondsSince(started) < 30) {
             m_loop.DispatchTimeout(10);
             wxAppConsole::GetInstance()->ProcessPendingEvents();
         }

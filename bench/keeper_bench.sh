@@ -23,7 +23,9 @@ other=$(realpath "${1:?usage: $0 OTHER_BUILD [THIS_BUILD [ROUNDS [SECONDS]]]}")
 this=$(realpath "${2:-build}")
 rounds=${3:-5}
 seconds=${4:-10}
-settle=3
+# GTK blinks a text field's cursor for its first 10 s without input: past that, the
+# window is idle.
+settle=15
 
 # Context switches of a process: all of its threads, or (main) its main
 # thread only, as /proc/PID/status counts them.

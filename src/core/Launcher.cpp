@@ -122,8 +122,9 @@ void TellAFailureAtOnce(pid_t pid, const wxString& failureText)
         const bool failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
         // The box waits for the user: not inside the watch, which then
         // could not hear the ends of the other children meanwhile.
-        if (reaped && failed && Clock::now() - startedAt < std::chrono::milliseconds(FailsAtOnceMs) && wxTheApp)
-            wxTheApp->CallAfter([failureText] { Tell(failureText); });
+        wxAppConsole* app = wxAppConsole::GetInstance();
+        if (reaped && failed && Clock::now() - startedAt < std::chrono::milliseconds(FailsAtOnceMs) && app)
+            app->CallAfter([failureText] { Tell(failureText); });
     });
     if (handle == 0) OrphanReaper::Release(pid);
 }

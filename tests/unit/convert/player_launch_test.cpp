@@ -200,7 +200,7 @@ TEST_F(PlayerLaunch, AStartThatFailsAtOnceIsTold)
             ASSERT_TRUE(RunLoopUntil([&] { return FileExists(pidFile); }, 10000));
             const std::string proc = "/proc/" + ReadFile(pidFile).substr(0, ReadFile(pidFile).find('\n'));
             ASSERT_TRUE(RunLoopUntil([&] { return !FileExists(proc); }, 10000));
-            wxTheApp->ProcessPendingEvents();  // what its end queued
+            wxAppConsole::GetInstance()->ProcessPendingEvents();  // what its end queued
             if (c.told) RunLoopUntil([&] { return !fake.host.messages.empty(); }, 10000);
         }
         if (c.told) {
