@@ -28,53 +28,35 @@ bool CurlGotNoAnswer(int curlCode)
     }
 }
 
-enum class FetchFailure { ErrorAnswer, ErrorAnswerUnknown, NoAnswer, NotRun, Other };
-
-FetchFailure Classify(int curlCode, int httpStatus)
+// What went wrong, for the end of a sentence; empty when curl's code tells
+// nothing more than that the page did not come.
+wxString FailureReason(int curlCode, int httpStatus)
 {
+    if (curlCode == kCurlHttpReturnedError && httpStatus > 0)
+        return wxString::Format(_("the site answered with an error (HTTP %d)"), httpStatus);
     if (curlCode == kCurlHttpReturnedError)
-        return httpStatus > 0 ? FetchFailure::ErrorAnswer : FetchFailure::ErrorAnswerUnknown;
-    if (CurlGotNoAnswer(curlCode)) return FetchFailure::NoAnswer;
-    if (curlCode < 0) return FetchFailure::NotRun;
-    return FetchFailure::Other;
+        return wxString::Format(_("the site answered with an error (curl error %d)"), curlCode);
+    if (CurlGotNoAnswer(curlCode)) return wxString::Format(_("connection failed (curl error %d)"), curlCode);
+    if (curlCode < 0) return _("curl could not be run");
+    return wxString();
 }
 
 }  // namespace
 
 wxString SearchFailureText(const wxString& keyword, int curlCode, int httpStatus)
 {
-    switch (Classify(curlCode, httpStatus)) {
-    case FetchFailure::ErrorAnswer:
-        return wxString::Format(_("Search for \"%s\" failed: the site answered with an error (HTTP %d)."), keyword,
-                                httpStatus);
-    case FetchFailure::ErrorAnswerUnknown:
-        return wxString::Format(_("Search for \"%s\" failed: the site answered with an error (curl error %d)."),
+    const wxString reason = FailureReason(curlCode, httpStatus);
+    if (reason.empty())
+        return wxString::Format(_("Search for \"%s\" failed: the page could not be fetched (curl error %d)."),
                                 keyword, curlCode);
-    case FetchFailure::NoAnswer:
-        return wxString::Format(_("Search for \"%s\" failed: connection failed (curl error %d)."), keyword,
-                                curlCode);
-    case FetchFailure::NotRun: return wxString::Format(_("Search for \"%s\" failed: curl could not be run."), keyword);
-    case FetchFailure::Other: break;
-    }
-    return wxString::Format(_("Search for \"%s\" failed: the page could not be fetched (curl error %d)."), keyword,
-                            curlCode);
+    return wxString::Format(_("Search for \"%s\" failed: %s."), keyword, reason);
 }
 
 wxString PageFetchFailureText(int curlCode, int httpStatus)
 {
-    switch (Classify(curlCode, httpStatus)) {
-    case FetchFailure::ErrorAnswer:
-        return wxString::Format(_("The page could not be fetched: the site answered with an error (HTTP %d)."),
-                                httpStatus);
-    case FetchFailure::ErrorAnswerUnknown:
-        return wxString::Format(_("The page could not be fetched: the site answered with an error (curl error %d)."),
-                                curlCode);
-    case FetchFailure::NoAnswer:
-        return wxString::Format(_("The page could not be fetched: connection failed (curl error %d)."), curlCode);
-    case FetchFailure::NotRun: return _("The page could not be fetched: curl could not be run.");
-    case FetchFailure::Other: break;
-    }
-    return wxString::Format(_("The page could not be fetched (curl error %d)."), curlCode);
+    const wxString reason = FailureReason(curlCode, httpStatus);
+    if (reason.empty()) return wxString::Format(_("The page could not be fetched (curl error %d)."), curlCode);
+    return wxString::Format(_("The page could not be fetched: %s."), reason);
 }
 
 int HttpStatusOfHeaders(const wxString& headers)

@@ -14,7 +14,6 @@
 #include <wx/choice.h>
 #include <wx/dirdlg.h>
 #include <wx/fileconf.h>
-#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/textctrl.h>
 
@@ -259,11 +258,9 @@ void frmMain::OnMenuitemQuitClick(wxCommandEvent&) { Close(false); }
 
 void frmMain::OnMenuitemManualClick(wxCommandEvent&)
 {
-    wxFileName manual(kManualFile);
-    manual.MakeAbsolute();
     Launcher::OpenFile(kManualFile, wxString(),
                        wxString::Format(_("No program could open the manual %s. Open it with a PDF viewer."),
-                                        manual.GetFullPath()));
+                                        WholePath(kManualFile)));
 }
 
 void frmMain::OnMenuitemSupportClick(wxCommandEvent&)
